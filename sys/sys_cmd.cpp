@@ -1,0 +1,189 @@
+#include "sys/sys_cmd.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "framework/vt_log.h"
+
+namespace {
+int exit_status(int status)
+{
+    if (status == -1) {
+        return -1;
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return -1;
+}
+
+bool redirect_fd(const char *path, int flags, int target)
+{
+    if (path == nullptr) {
+        return true;
+    }
+    int fd = open(path, flags, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    if (fd != target) {
+        dup2(fd, target);
+        close(fd);
+    }
+    return true;
+}
+
+int wait_child(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return exit_status(status);
+}
+
+// fork + execvp with the redirections; `out_pipe` (if >= 0) becomes stdout.
+pid_t spawn(const std::vector<std::string> &argv, const sys_cmd_redirect &r, int in_pipe, int out_pipe)
+{
+    std::vector<char *> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string &a : argv) {
+        args.push_back(const_cast<char *>(a.c_str()));
+    }
+    args.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid != 0) {
+        return pid;
+    }
+    // Child: only async-signal-safe calls from here on.
+    int wflags = O_WRONLY | O_CREAT | (r.append ? O_APPEND : O_TRUNC);
+    if (in_pipe >= 0) {
+        dup2(in_pipe, STDIN_FILENO);
+        close(in_pipe);
+    } else if (!redirect_fd(r.in, O_RDONLY, STDIN_FILENO)) {
+        _exit(127);
+    }
+    if (out_pipe >= 0) {
+        dup2(out_pipe, STDOUT_FILENO);
+        close(out_pipe);
+    } else if (!redirect_fd(r.out, wflags, STDOUT_FILENO)) {
+        _exit(127);
+    }
+    if (!redirect_fd(r.err, wflags, STDERR_FILENO)) {
+        _exit(127);
+    }
+    execvp(args[0], args.data());
+    _exit(127);
+}
+} // namespace
+
+int sys_cmd_shell(const char *text)
+{
+    if (text == nullptr) {
+        return -1;
+    }
+    fflush(nullptr);
+    return exit_status(system(text));
+}
+
+int sys_cmd_argv(const std::vector<std::string> &argv, const sys_cmd_redirect &redir)
+{
+    if (argv.empty()) {
+        return -1;
+    }
+    fflush(nullptr);
+    int fds[2] = {-1, -1};
+    if (redir.input != nullptr && pipe2(fds, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    pid_t pid = spawn(argv, redir, fds[0], -1);
+    if (fds[0] >= 0) {
+        close(fds[0]);
+    }
+    if (pid < 0) {
+        if (fds[1] >= 0) {
+            close(fds[1]);
+        }
+        return -1;
+    }
+    if (fds[1] >= 0) {
+        // A child that exits early must not kill us with SIGPIPE.
+        struct sigaction ign {}, old {};
+        ign.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ign, &old);
+        const char *p = redir.input->data();
+        size_t left = redir.input->size();
+        while (left > 0) {
+            ssize_t n = write(fds[1], p, left);
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+        close(fds[1]);
+        sigaction(SIGPIPE, &old, nullptr);
+    }
+    return wait_child(pid);
+}
+
+int sys_cmd_capture(const char *text, std::string &out)
+{
+    out.clear();
+    if (text == nullptr) {
+        return -1;
+    }
+    fflush(nullptr);
+    FILE *fp = popen(text, "r");
+    if (fp == nullptr) {
+        return -1;
+    }
+    char buf[512];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof(buf), fp)) > 0) {
+        out.append(buf, n);
+    }
+    return exit_status(pclose(fp));
+}
+
+int sys_cmd_capture_argv(const std::vector<std::string> &argv, std::string &out)
+{
+    out.clear();
+    if (argv.empty()) {
+        return -1;
+    }
+    fflush(nullptr);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    pid_t pid = spawn(argv, {}, -1, fds[1]);
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return -1;
+    }
+    char buf[512];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buf, sizeof(buf))) != 0) {
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    return wait_child(pid);
+}

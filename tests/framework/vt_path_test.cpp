@@ -1,0 +1,30 @@
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "framework/vt_path.h"
+
+TEST(VtPath, ResolvesAbsolutePathsUnderTheRoot)
+{
+    struct Case {
+        const char *root; // nullptr: unset
+        const char *in;
+        const char *out;
+    } cases[] = {
+        {nullptr, "/data/app/conf/q19.cfg", "/data/app/conf/q19.cfg"},
+        {"", "/update/hw/sys", "/update/hw/sys"},
+        {"/", "/etc/hostapd.conf", "/etc/hostapd.conf"},
+        {"/tmp/sb", "/data/app/conf/q19.cfg", "/tmp/sb/data/app/conf/q19.cfg"},
+        {"/tmp/sb//", "/tmp/mail1.txt", "/tmp/sb/tmp/mail1.txt"},
+        {"/tmp/sb", "relative/q19.cfg", "relative/q19.cfg"},
+        {"/tmp/sb", "", ""},
+    };
+    for (const Case &c : cases) {
+        if (c.root == nullptr) {
+            unsetenv("MNG_ROOT");
+        } else {
+            setenv("MNG_ROOT", c.root, 1);
+        }
+        EXPECT_EQ(vt_path(c.in), c.out) << "root=" << (c.root ? c.root : "(unset)") << " in=" << c.in;
+    }
+    unsetenv("MNG_ROOT");
+}

@@ -1,0 +1,72 @@
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+#include "sys/sys_cmd.h"
+#include "tests/support/sandbox.h"
+
+namespace fs = std::filesystem;
+
+class SysCmdTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        old_cwd = fs::current_path();
+        fs::current_path(sb.root());
+    }
+    void TearDown() override { fs::current_path(old_cwd); }
+    Sandbox sb;
+    fs::path old_cwd;
+};
+
+TEST_F(SysCmdTest, ShellFormRunsFixedTextsAndReturnsStatus)
+{
+    EXPECT_EQ(sys_cmd_shell("exit 3"), 3);
+    EXPECT_EQ(sys_cmd_shell("echo hi > shell.txt"), 0);
+    std::ifstream f("shell.txt");
+    std::string s;
+    std::getline(f, s);
+    EXPECT_EQ(s, "hi");
+}
+
+TEST_F(SysCmdTest, ArgvFormPassesShellSyntaxUnchanged)
+{
+    const char *hostile[] = {"; touch INJECTED", "$(touch INJECTED)", "`touch INJECTED`", "a\nb", "|| touch INJECTED"};
+    for (const char *arg : hostile) {
+        std::string out;
+        EXPECT_EQ(sys_cmd_capture_argv({"printf", "%s", arg}, out), 0);
+        EXPECT_EQ(out, arg);
+        EXPECT_EQ(sys_cmd_argv({"printf", "%s", arg}, {.out = "out.txt"}), 0);
+        std::ifstream f("out.txt");
+        std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(got, arg);
+    }
+    EXPECT_FALSE(fs::exists("INJECTED"));
+}
+
+TEST_F(SysCmdTest, ArgvFormRedirectsAndFeedsInput)
+{
+    std::string input = "line one\nsecret\n";
+    EXPECT_EQ(sys_cmd_argv({"cat"}, {.out = "cat.txt", .input = &input}), 0);
+    std::ifstream f("cat.txt");
+    std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(got, input);
+
+    EXPECT_EQ(sys_cmd_argv({"sh", "-c", "echo err >&2; exit 4"}, {.err = "err.txt"}), 4);
+    EXPECT_EQ(sys_cmd_argv({"sh", "-c", "echo more >&2"}, {.err = "err.txt", .append = true}), 0);
+    std::ifstream e("err.txt");
+    std::string errs((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(errs, "err\nmore\n");
+
+    EXPECT_EQ(sys_cmd_argv({"/nonexistent/program"}), 127);
+    EXPECT_EQ(sys_cmd_argv({}), -1);
+}
+
+TEST_F(SysCmdTest, CaptureFormReadsOutput)
+{
+    std::string out;
+    EXPECT_EQ(sys_cmd_capture("printf 'a\\nb'; exit 2", out), 2);
+    EXPECT_EQ(out, "a\nb");
+}
