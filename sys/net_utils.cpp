@@ -14,7 +14,7 @@
 
 #include "framework/vt_path.h"
 
-#define NET_BAD_ARG() fprintf(stderr, "%s,%d", __func__, __LINE__)
+#define NET_BAD_ARG() fprintf(stderr, "%s,%d\n", __func__, __LINE__)
 
 namespace {
 const char kResolvConf[] = "/etc/resolv.conf";
