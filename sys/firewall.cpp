@@ -11,11 +11,15 @@
 #include "sys/net_utils.h"
 #include "sys/sys_cmd.h"
 
-namespace {
+namespace
+{
 // Settings last applied; they start as the configuration read at start-up.
 fw_para g_applied{};
 
-std::string field_text(const char *p, size_t size) { return std::string(p, strnlen(p, size)); }
+std::string field_text(const char *p, size_t size)
+{
+    return std::string(p, strnlen(p, size));
+}
 
 // Six groups of two hexadecimal digits separated by ':'.
 bool mac_text_valid(const std::string &t)
@@ -55,7 +59,10 @@ bool source_text_valid(const std::string &t)
     return std::stoi(bits) <= 32;
 }
 
-bool op_valid(const char *op) { return strcmp(op, "-A") == 0 || strcmp(op, "-D") == 0; }
+bool op_valid(const char *op)
+{
+    return strcmp(op, "-A") == 0 || strcmp(op, "-D") == 0;
+}
 
 bool mac_entry_set(const fw_mac_entry &e)
 {
@@ -350,8 +357,8 @@ int firewall_apply_all(const fw_para *para)
             const fw_mac_entry &e = g_applied.mac_filter.entries[i];
             if (mac_entry_set(e)) {
                 // At start-up MAC rules go to the head of the chain.
-                sys_cmd_argv({"iptables", "-I", "INPUT", "-m", "mac", "--mac-source",
-                              field_text(e.mac, sizeof(e.mac)), "-j", "DROP"});
+                sys_cmd_argv({"iptables", "-I", "INPUT", "-m", "mac", "--mac-source", field_text(e.mac, sizeof(e.mac)),
+                              "-j", "DROP"});
             }
         }
     }

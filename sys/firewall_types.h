@@ -5,7 +5,7 @@
 #include <cstdint>
 
 enum : uint32_t {
-    FW_LIST_ENTRIES = 20,  // entries held in a list block (black list 0..9, white list 10..19)
+    FW_LIST_ENTRIES = 20,    // entries held in a list block (black list 0..9, white list 10..19)
     FW_APPLIED_ENTRIES = 10, // only these many are ever applied or compared
     FW_MAC_TEXT_SIZE = 18,
     FW_IP_TEXT_SIZE = 24,

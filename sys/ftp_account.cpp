@@ -12,7 +12,8 @@
 #include "framework/vt_path.h"
 #include "sys/sys_cmd.h"
 
-namespace {
+namespace
+{
 const char *const kLockFiles[] = {"/etc/passwd+", "/etc/passwd-", "/etc/passwd~",
                                   "/etc/group+",  "/etc/group-",  "/etc/group~"};
 

@@ -16,11 +16,15 @@
 
 #define NET_BAD_ARG() fprintf(stderr, "%s,%d\n", __func__, __LINE__)
 
-namespace {
+namespace
+{
 const char kResolvConf[] = "/etc/resolv.conf";
 const char kRouteFile[] = "/proc/net/route";
 
-bool ifname_ok(const char *ifname) { return ifname != nullptr && ifname[0] != '\0' && strlen(ifname) < IFNAMSIZ; }
+bool ifname_ok(const char *ifname)
+{
+    return ifname != nullptr && ifname[0] != '\0' && strlen(ifname) < IFNAMSIZ;
+}
 
 // One ioctl on an interface request through a datagram socket.
 int if_ioctl(unsigned long request, ifreq *ifr)

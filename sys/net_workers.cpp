@@ -16,7 +16,8 @@
 #include "sys/sys_cmd.h"
 #include "sys/sys_cmd_bg.h"
 
-namespace {
+namespace
+{
 // One slot per worker kind: busy while its thread runs (set by the starter
 // before the thread exists, cleared by the thread as its last step), and the
 // result flag (1 done, 0 failed) that a poll reads once the slot is idle.
@@ -40,7 +41,10 @@ struct mail_slot {
 mail_slot g_mail[MW_MAIL_SLOTS];
 std::atomic<mw_mail_sender> g_mail_sender{nullptr};
 
-template <size_t N> std::string field(const char (&f)[N]) { return std::string(f, strnlen(f, N)); }
+template <size_t N> std::string field(const char (&f)[N])
+{
+    return std::string(f, strnlen(f, N));
+}
 
 // Claims the slot and runs `job` on a detached thread; -1 when busy.
 template <typename Job> int start_worker(worker_slot &slot, Job job)
@@ -113,7 +117,10 @@ bool line_value_ok(const std::string &v)
 }
 
 // A positional argument that the upload program must not read as an option.
-bool operand_ok(const std::string &v) { return !v.empty() && v[0] != '-'; }
+bool operand_ok(const std::string &v)
+{
+    return !v.empty() && v[0] != '-';
+}
 
 bool ftp_put_job()
 {
@@ -212,13 +219,13 @@ bool direct_nat_job()
         restart_board_dhcp();
     }
 
-    const std::vector<std::string> source_nat{"iptables", "-t",     "nat",  "-A",          "POSTROUTING",
-                                              "-d",       board,    "-p",   "tcp",         "--dport",
-                                              "80",       "-j",     "SNAT", "--to-source", second_ip};
+    const std::vector<std::string> source_nat{"iptables", "-t",  "nat",  "-A",          "POSTROUTING",
+                                              "-d",       board, "-p",   "tcp",         "--dport",
+                                              "80",       "-j",  "SNAT", "--to-source", second_ip};
     auto dest_nat = [&board](const std::string &dest) {
-        return std::vector<std::string>{"iptables", "-t",   "nat", "-A",   "PREROUTING", "-d",
-                                        dest,       "-p",   "tcp", "--dport", "8080",    "-j",
-                                        "DNAT",     "--to-destination", board + ":80"};
+        return std::vector<std::string>{
+            "iptables", "-t",   "nat", "-A",   "PREROUTING",       "-d",         dest, "-p", "tcp",
+            "--dport",  "8080", "-j",  "DNAT", "--to-destination", board + ":80"};
     };
     const std::vector<std::string> dest_wifi = dest_nat("192.168.200.1");
     const std::vector<std::string> dest_wired = dest_nat(wired_ip);
@@ -233,9 +240,16 @@ bool direct_nat_job()
         perror("ip_forward");
     }
     static const char *const kReset[] = {
-        "iptables -F",   "iptables -t nat -F",         "iptables -t mangle -F",         "iptables -X",
-        "iptables -t nat -X", "iptables -t mangle -X", "iptables -A INPUT -i lo -j ACCEPT",
-        "iptables -A OUTPUT -o lo -j ACCEPT", "iptables -P INPUT ACCEPT", "iptables -P OUTPUT ACCEPT",
+        "iptables -F",
+        "iptables -t nat -F",
+        "iptables -t mangle -F",
+        "iptables -X",
+        "iptables -t nat -X",
+        "iptables -t mangle -X",
+        "iptables -A INPUT -i lo -j ACCEPT",
+        "iptables -A OUTPUT -o lo -j ACCEPT",
+        "iptables -P INPUT ACCEPT",
+        "iptables -P OUTPUT ACCEPT",
         "iptables -P FORWARD ACCEPT",
     };
     for (const char *cmd : kReset) {
@@ -301,7 +315,10 @@ int mw_net__start_if_set(mw_if_set_record rec)
     return start_worker(g_if_set_slot, if_set_job);
 }
 
-int mw_net__poll_if_set() { return poll_worker(g_if_set_slot, MW_IF_SET_RUNNING, MW_IF_SET_FAILED); }
+int mw_net__poll_if_set()
+{
+    return poll_worker(g_if_set_slot, MW_IF_SET_RUNNING, MW_IF_SET_FAILED);
+}
 
 int mw_net__start_if_get(mw_if_get_record rec)
 {
@@ -331,7 +348,10 @@ int mw_net__start_ftp_put(ftp_push_record rec)
     return start_worker(g_ftp_slot, ftp_put_job);
 }
 
-int mw_net__poll_ftp_put() { return poll_worker(g_ftp_slot, MW_FTP_PUT_RUNNING, MW_FTP_PUT_FAILED); }
+int mw_net__poll_ftp_put()
+{
+    return poll_worker(g_ftp_slot, MW_FTP_PUT_RUNNING, MW_FTP_PUT_FAILED);
+}
 
 int mw_net__start_direct_nat(mw_direct_nat_record rec)
 {
@@ -342,9 +362,15 @@ int mw_net__start_direct_nat(mw_direct_nat_record rec)
     return start_worker(g_nat_slot, direct_nat_job);
 }
 
-int mw_net__poll_direct_nat() { return poll_worker(g_nat_slot, MW_DIRECT_NAT_RUNNING, MW_DIRECT_NAT_FAILED); }
+int mw_net__poll_direct_nat()
+{
+    return poll_worker(g_nat_slot, MW_DIRECT_NAT_RUNNING, MW_DIRECT_NAT_FAILED);
+}
 
-void mw_net__set_mail_sender(mw_mail_sender fn) { g_mail_sender.store(fn, std::memory_order_release); }
+void mw_net__set_mail_sender(mw_mail_sender fn)
+{
+    g_mail_sender.store(fn, std::memory_order_release);
+}
 
 int mw_net__start_send_mail(const mw_mail_record &rec, int *slot)
 {

@@ -11,7 +11,8 @@
 #include "sys/sys_cmd.h"
 #include "sys/sys_cmd_bg.h"
 
-namespace {
+namespace
+{
 const char kWebConf[] = "/data/web/config/lighttpd.conf";
 const char kWebScript[] = "/data/app/scripts/web.sh";
 const char kFtpConf[] = "/data/config/vsftpd.conf";
@@ -31,7 +32,10 @@ int web_conf_sed(const std::string &script)
     return 0;
 }
 
-bool ftp_daemon_seen() { return sys_cmd_shell("ps | grep ftp | grep -v \"grep\" 1>/dev/null 2>&1") == 0; }
+bool ftp_daemon_seen()
+{
+    return sys_cmd_shell("ps | grep ftp | grep -v \"grep\" 1>/dev/null 2>&1") == 0;
+}
 } // namespace
 
 int web_server_restart()
@@ -46,8 +50,8 @@ int web_server_set_http_port(uint16_t port)
 
 int web_server_set_https_port(uint16_t port)
 {
-    return web_conf_sed("s/$SERVER\\[\"socket\"\\] == \":[0-9]*\" {/$SERVER\\[\"socket\"\\] == \":" +
-                        std::to_string(port) + "\" {/g");
+    return web_conf_sed(
+        "s/$SERVER\\[\"socket\"\\] == \":[0-9]*\" {/$SERVER\\[\"socket\"\\] == \":" + std::to_string(port) + "\" {/g");
 }
 
 int web_server_set_https_engine(int sw)
@@ -75,9 +79,15 @@ int create_ftp_config_file(int anonymous, const char *root_dir, int max_clients,
         return -1;
     }
     static const char *const kFixed[] = {
-        "write_enable=yes",      "local_umask=022",       "anon_upload_enable=no",
-        "anon_mkdir_write_enable=no", "dirmessage_enable=YES", "xferlog_enable=YES",
-        "connect_from_port_20=YES",   "chown_uploads=no",      "xferlog_file=/var/log/vsftpd.log",
+        "write_enable=yes",
+        "local_umask=022",
+        "anon_upload_enable=no",
+        "anon_mkdir_write_enable=no",
+        "dirmessage_enable=YES",
+        "xferlog_enable=YES",
+        "connect_from_port_20=YES",
+        "chown_uploads=no",
+        "xferlog_file=/var/log/vsftpd.log",
         "listen=YES",
     };
     if (anonymous == 1) {

@@ -11,7 +11,8 @@
 #include "tests/support/sandbox.h"
 #include "tests/sys/netns_child.h"
 
-namespace {
+namespace
+{
 using Argv = std::vector<std::string>;
 
 fw_port_entry port_entry(uint16_t start, uint16_t end, uint32_t proto, const char *ip, uint32_t enable = 1)
@@ -59,9 +60,9 @@ fw_para sample_para()
     p.anti_attack = {.firewall_level = 1, .attack_protect = 1};
     p.mac_filter.mode = FW_MODE_ON;
     p.mac_filter.entries[0] = mac_entry("00:1a:2b:3c:4d:5e");
-    p.mac_filter.entries[1] = mac_entry("00:1a:2b");              // invalid text
-    p.mac_filter.entries[2] = mac_entry("00:11:22:33:44:55", 0);  // disabled
-    p.mac_filter.entries[12] = mac_entry("00:11:22:33:44:66");    // white list: never applied
+    p.mac_filter.entries[1] = mac_entry("00:1a:2b");             // invalid text
+    p.mac_filter.entries[2] = mac_entry("00:11:22:33:44:55", 0); // disabled
+    p.mac_filter.entries[12] = mac_entry("00:11:22:33:44:66");   // white list: never applied
     p.port_filter.mode = FW_MODE_ON;
     p.port_filter.entries[0] = port_entry(0, 8080, FW_PROTO_TCP, "");
     p.port_filter.entries[1] = port_entry(100, 200, FW_PROTO_BOTH, "10.0.0.0/8");
@@ -77,8 +78,9 @@ void reset_applied()
     firewall_apply_all(&off);
 }
 
-class FirewallStubTest : public ::testing::Test {
-protected:
+class FirewallStubTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         sb.activate();
@@ -225,7 +227,8 @@ TEST_F(FirewallStubTest, ServiceAndAntiAttackChangesApplyOnlyTheDifference)
     EXPECT_EQ(iptables(), want);
 
     sb.clear_calls();
-    fw_service_port reopened = {.telnet_enable = 1, .ssh_enable = 1, .ftp_enable = 1, .http_enable = 0, .https_enable = 1};
+    fw_service_port reopened = {
+        .telnet_enable = 1, .ssh_enable = 1, .ftp_enable = 1, .http_enable = 0, .https_enable = 1};
     EXPECT_EQ(firewall_service_port(&reopened), 0);
     want = {split("iptables -D INPUT -p tcp --dport 23 -j DROP"),
             split("iptables -D INPUT -p tcp -m multiport --dport 20,21 -j DROP")};
@@ -317,7 +320,8 @@ TEST_F(FirewallStubTest, UnchangedPortEntriesWithoutAddressAreDeletedAndAddedAga
 }
 
 // Real iptables in a private network namespace.
-namespace {
+namespace
+{
 std::string rules()
 {
     std::string out;
@@ -391,7 +395,8 @@ TEST(FirewallNetns, HostileSourceAddressMakesNoRuleAndRunsNothing)
 {
     // The address field holds 23 characters: "1.2.3.4;touch /tmp/" leaves four for the name.
     const std::string marker = "/tmp/f" + std::to_string(getpid() % 1000);
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_NE(stat(marker.c_str(), &st), 0) << marker << " exists before the test";
     netns_result r = run_in_netns([&marker](std::string &out) {
         firewall_flush();

@@ -8,14 +8,16 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 using Argv = std::vector<std::string>;
 
 const char *const kLockFiles[] = {"/etc/passwd+", "/etc/passwd-", "/etc/passwd~",
                                   "/etc/group+",  "/etc/group-",  "/etc/group~"};
 
-class FtpAccountTest : public ::testing::Test {
-protected:
+class FtpAccountTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         sb.activate();
@@ -69,10 +71,10 @@ TEST_F(FtpAccountTest, RefusesWithoutChangingAnyAccount)
         const char *user;
         const char *password;
     } cases[] = {
-        {"bob", "pw"},            // exists with another user id
-        {"root", "pw"},           // likewise
-        {"-D", "pw"},             // would be read as an option
-        {"ftp user", "pw"},       // not a plain account name
+        {"bob", "pw"},      // exists with another user id
+        {"root", "pw"},     // likewise
+        {"-D", "pw"},       // would be read as an option
+        {"ftp user", "pw"}, // not a plain account name
         {"ftp;reboot", "pw"},
         {"", "pw"},
         {"ftpuser", "pw\nroot"}, // a second line would answer the next prompt

@@ -12,11 +12,10 @@ TEST(CheckChrLegal, AcceptsOnlyDottedIpv4)
         const char *text;
         int want;
     } cases[] = {
-        {"192.168.200.1", 0}, {"0.0.0.0", 0},      {"255.255.255.255", 0}, {"001.02.3.4", 0},
-        {"192.168.1.256", -1}, {"1.2.3.4.", -1},   {"1.2.3.4.5", -1},      {"192.168.1", -1},
-        {"1.2.3.a", -1},       {"1..2.3", -1},     {".1.2.3", -1},         {"1.2.3.", -1},
-        {"1234.1.1.1", -1},    {"", -1},           {"1.2.3.4 ", -1},       {"1.2.3.4\n", -1},
-        {"-1.2.3.4", -1},      {"1.2.3.4;ls", -1},
+        {"192.168.200.1", 0}, {"0.0.0.0", 0},    {"255.255.255.255", 0}, {"001.02.3.4", 0}, {"192.168.1.256", -1},
+        {"1.2.3.4.", -1},     {"1.2.3.4.5", -1}, {"192.168.1", -1},      {"1.2.3.a", -1},   {"1..2.3", -1},
+        {".1.2.3", -1},       {"1.2.3.", -1},    {"1234.1.1.1", -1},     {"", -1},          {"1.2.3.4 ", -1},
+        {"1.2.3.4\n", -1},    {"-1.2.3.4", -1},  {"1.2.3.4;ls", -1},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(check_chr_legal(c.text), c.want) << c.text;
@@ -24,8 +23,9 @@ TEST(CheckChrLegal, AcceptsOnlyDottedIpv4)
     EXPECT_EQ(check_chr_legal(nullptr), -1);
 }
 
-class NetFilesTest : public ::testing::Test {
-protected:
+class NetFilesTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { sb.activate(); }
     Sandbox sb;
     char out[NET_TEXT_SIZE] = {};
@@ -59,10 +59,9 @@ TEST_F(NetFilesTest, GatewayComesFromTheUpDefaultRouteOfTheInterface)
 {
     const std::string header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
     // wlan0's default route is down, eth0 has a network route and a default route.
-    sb.write_file("/proc/net/route", header +
-                                         "wlan0\t00000000\t0101A8C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n"
-                                         "eth0\t0002010A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
-                                         "eth0\t00000000\t0102010A\t0003\t0\t0\t0\t00000000\t0\t0\t0\n");
+    sb.write_file("/proc/net/route", header + "wlan0\t00000000\t0101A8C0\t0002\t0\t0\t0\t00000000\t0\t0\t0\n"
+                                              "eth0\t0002010A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
+                                              "eth0\t00000000\t0102010A\t0003\t0\t0\t0\t00000000\t0\t0\t0\n");
     EXPECT_EQ(gateway_get("eth0", out, sizeof(out)), 0);
     EXPECT_STREQ(out, "10.1.2.1");
     EXPECT_EQ(gateway_get("wlan0", out, sizeof(out)), -1);

@@ -13,10 +13,14 @@
 #include "sys/net_workers.h"
 #include "tests/support/sandbox.h"
 
-namespace {
+namespace
+{
 using Argv = std::vector<std::string>;
 
-template <size_t N> void put(char (&field)[N], const std::string &v) { snprintf(field, N, "%s", v.c_str()); }
+template <size_t N> void put(char (&field)[N], const std::string &v)
+{
+    snprintf(field, N, "%s", v.c_str());
+}
 
 // Worker threads finish on their own; tests wait for them with a deadline.
 template <typename F> bool wait_for(F done)
@@ -52,8 +56,9 @@ ftp_push_record push_record(uint32_t mode)
     return r;
 }
 
-class WorkersTest : public ::testing::Test {
-protected:
+class WorkersTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         sb.activate();
@@ -67,9 +72,9 @@ protected:
 TEST_F(WorkersTest, UploadRunsOnceAtATimeAndReportsItsResultOnce)
 {
     // The stub keeps a copy of the login file and waits until released.
-    sb.set_stub("ncftpput", "stat -c %a \"$5\" > '" + flag("login_mode") + "'\n" + "cp \"$5\" '" +
-                                flag("login_copy") + "'\n" + "touch '" + flag("started") + "'\n" +
-                                "while [ ! -f '" + flag("release") + "' ]; do sleep 0.01; done\n");
+    sb.set_stub("ncftpput", "stat -c %a \"$5\" > '" + flag("login_mode") + "'\n" + "cp \"$5\" '" + flag("login_copy") +
+                                "'\n" + "touch '" + flag("started") + "'\n" + "while [ ! -f '" + flag("release") +
+                                "' ]; do sleep 0.01; done\n");
     ASSERT_EQ(mw_net__start_ftp_put(push_record(0)), 0);
     ASSERT_TRUE(wait_for([&] { return sb.exists("/tmp/started"); }));
     ftp_push_record other = push_record(1);
@@ -84,8 +89,7 @@ TEST_F(WorkersTest, UploadRunsOnceAtATimeAndReportsItsResultOnce)
     const Argv &argv = calls[0];
     ASSERT_EQ(argv.size(), 10u);
     EXPECT_EQ(Argv(argv.begin(), argv.begin() + 5), (Argv{"ncftpput", "-t", "5", "-m", "-f"}));
-    EXPECT_EQ(Argv(argv.begin() + 6, argv.end()),
-              (Argv{"-P", "2121", "/upload/record", sb.path("/mnt/record/a.dat")}));
+    EXPECT_EQ(Argv(argv.begin() + 6, argv.end()), (Argv{"-P", "2121", "/upload/record", sb.path("/mnt/record/a.dat")}));
     for (const std::string &a : argv) {
         EXPECT_EQ(a.find("s3cret"), std::string::npos) << "password on the command line";
     }
@@ -100,9 +104,8 @@ TEST_F(WorkersTest, UploadWithoutLoginAndItsFailures)
     ASSERT_EQ(mw_net__start_ftp_put(push_record(1)), 0);
     EXPECT_EQ(finish(mw_net__poll_ftp_put, MW_FTP_PUT_RUNNING), MW_FTP_PUT_FAILED);
     EXPECT_EQ(mw_net__poll_ftp_put(), MW_FTP_PUT_FAILED);
-    EXPECT_EQ(sb.calls("ncftpput"),
-              (std::vector<Argv>{{"ncftpput", "-t", "5", "-m", "-P", "2121", "192.168.1.10", "/upload/record",
-                                  sb.path("/mnt/record/a.dat")}}));
+    EXPECT_EQ(sb.calls("ncftpput"), (std::vector<Argv>{{"ncftpput", "-t", "5", "-m", "-P", "2121", "192.168.1.10",
+                                                        "/upload/record", sb.path("/mnt/record/a.dat")}}));
 
     // Values the program would misread fail the upload without running it.
     sb.clear_calls();
@@ -148,8 +151,9 @@ TEST_F(WorkersTest, InterfaceSetAppliesInOrderAndStopsAtTheFirstFailure)
 TEST_F(WorkersTest, InterfaceGetCopiesTheResultOnce)
 {
     sb.write_file("/etc/resolv.conf", "nameserver 1.1.1.1\nnameserver 9.9.9.9\n");
-    sb.write_file("/proc/net/route", "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
-                                     "eth0\t00000000\t01C8A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n");
+    sb.write_file("/proc/net/route",
+                  "Iface\tDestination\tGateway\tFlags\tRefCnt\tUse\tMetric\tMask\tMTU\tWindow\tIRTT\n"
+                  "eth0\t00000000\t01C8A8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n");
     mw_if_get_record rec{};
     put(rec.ifname, "eth0");
     rec.enable[MW_IF_DNS1] = rec.enable[MW_IF_DNS2] = rec.enable[MW_IF_GATEWAY] = 1;
@@ -168,7 +172,8 @@ TEST_F(WorkersTest, InterfaceGetCopiesTheResultOnce)
     EXPECT_EQ(finish([&] { return mw_net__poll_if_get(&res); }, MW_IF_GET_RUNNING), MW_IF_GET_FAILED);
 }
 
-namespace {
+namespace
+{
 mw_direct_nat_record nat_record()
 {
     mw_direct_nat_record rec{};
@@ -210,16 +215,16 @@ TEST_F(WorkersTest, DirectNatRestartsDhcpAndSetsTheForwardingRules)
     EXPECT_EQ(sb.calls("udhcpd"), (std::vector<Argv>{{"udhcpd", conf}}));
     EXPECT_EQ(sb.read_file("/proc/sys/net/ipv4/ip_forward"), "1\n");
     std::vector<Argv> want;
-    for (const char *t : {"iptables -F", "iptables -t nat -F", "iptables -t mangle -F", "iptables -X",
-                          "iptables -t nat -X", "iptables -t mangle -X", "iptables -A INPUT -i lo -j ACCEPT",
-                          "iptables -A OUTPUT -o lo -j ACCEPT", "iptables -P INPUT ACCEPT", "iptables -P OUTPUT ACCEPT",
-                          "iptables -P FORWARD ACCEPT",
-                          "iptables -t nat -A PREROUTING -d 192.168.200.1 -p tcp --dport 8080 -j DNAT "
-                          "--to-destination 192.168.254.100:80",
-                          "iptables -t nat -A PREROUTING -d 127.0.0.1 -p tcp --dport 8080 -j DNAT "
-                          "--to-destination 192.168.254.100:80",
-                          "iptables -t nat -A POSTROUTING -d 192.168.254.100 -p tcp --dport 80 -j SNAT "
-                          "--to-source 127.0.0.1"}) {
+    for (const char *t :
+         {"iptables -F", "iptables -t nat -F", "iptables -t mangle -F", "iptables -X", "iptables -t nat -X",
+          "iptables -t mangle -X", "iptables -A INPUT -i lo -j ACCEPT", "iptables -A OUTPUT -o lo -j ACCEPT",
+          "iptables -P INPUT ACCEPT", "iptables -P OUTPUT ACCEPT", "iptables -P FORWARD ACCEPT",
+          "iptables -t nat -A PREROUTING -d 192.168.200.1 -p tcp --dport 8080 -j DNAT "
+          "--to-destination 192.168.254.100:80",
+          "iptables -t nat -A PREROUTING -d 127.0.0.1 -p tcp --dport 8080 -j DNAT "
+          "--to-destination 192.168.254.100:80",
+          "iptables -t nat -A POSTROUTING -d 192.168.254.100 -p tcp --dport 80 -j SNAT "
+          "--to-source 127.0.0.1"}) {
         want.push_back(split(t));
     }
     EXPECT_EQ(sb.calls("iptables"), want);
@@ -248,7 +253,8 @@ TEST_F(WorkersTest, DirectNatStopsAtTheFirstFailedRule)
     EXPECT_TRUE(sb.calls("iptables").empty());
 }
 
-namespace {
+namespace
+{
 std::atomic<bool> g_release{false};
 std::mutex g_files_mutex;
 std::vector<std::string> g_files;

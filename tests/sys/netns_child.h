@@ -12,7 +12,7 @@
 enum { NETNS_NOT_PERMITTED = 77 };
 
 struct netns_result {
-    int status = -1;  // the child's exit status; NETNS_NOT_PERMITTED when no namespace could be made
+    int status = -1; // the child's exit status; NETNS_NOT_PERMITTED when no namespace could be made
     std::string out; // what the body wrote
 };
 
@@ -70,9 +70,9 @@ inline netns_result run_in_netns(const std::function<void(std::string &)> &body)
     return res;
 }
 
-#define NETNS_SKIP_IF_NOT_PERMITTED(res)                                                                              \
+#define NETNS_SKIP_IF_NOT_PERMITTED(res)                                                                               \
     do {                                                                                                               \
         if ((res).status == NETNS_NOT_PERMITTED) {                                                                     \
-            GTEST_SKIP() << "a private network namespace is not permitted here (needs root or user namespaces)";      \
+            GTEST_SKIP() << "a private network namespace is not permitted here (needs root or user namespaces)";       \
         }                                                                                                              \
     } while (0)

@@ -10,7 +10,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 using Argv = std::vector<std::string>;
 
 const char kLighttpd[] = "/usr/sbin/lighttpd";
@@ -32,8 +33,9 @@ std::string read_source_file(const std::string &rel)
 } // namespace
 
 // The shipped web server configuration, edited and checked by the real web server.
-class WebServerConfTest : public ::testing::Test {
-protected:
+class WebServerConfTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         if (!fs::exists(kLighttpd)) {
@@ -50,8 +52,8 @@ protected:
             GTEST_SKIP() << "openssl could not make a test certificate";
         }
         sb.write_file("/data/web/config/server.pem", sb.read_file("/tmp/crt.pem") + sb.read_file("/tmp/key.pem"));
-        original = replace_all(read_source_file("etc/lighttpd.conf"), "\"/data/web/config/server.pem\"",
-                               "\"" + pem + "\"");
+        original =
+            replace_all(read_source_file("etc/lighttpd.conf"), "\"/data/web/config/server.pem\"", "\"" + pem + "\"");
         sb.write_file(kWebConf, original);
     }
     // lighttpd's own check of the configuration, with its modules loaded.
@@ -114,8 +116,9 @@ TEST(WebServerCtl, RestartRunsTheScriptAndAMissingFileIsAFailure)
     EXPECT_EQ(web_server_set_https_engine(0), -1);
 }
 
-class FtpServerTest : public ::testing::Test {
-protected:
+class FtpServerTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         sb.activate();
@@ -123,10 +126,12 @@ protected:
         // ps shows a daemon once every stop has been followed by a launch.
         std::string log = sb.calls_log();
         sb.set_stub("ps", "for i in $(seq 500); do\n"
-                          "  [ $(grep -c '^vsftpd' '" + log + "') -ge $(grep -c '^killall' '" + log + "') ] && "
-                          "{ echo ' 321 root  1200 S  /usr/sbin/vsftpd /data/config/vsftpd.conf'; exit 0; }\n"
-                          "  sleep 0.01\n"
-                          "done\n");
+                          "  [ $(grep -c '^vsftpd' '" +
+                              log + "') -ge $(grep -c '^killall' '" + log +
+                              "') ] && "
+                              "{ echo ' 321 root  1200 S  /usr/sbin/vsftpd /data/config/vsftpd.conf'; exit 0; }\n"
+                              "  sleep 0.01\n"
+                              "done\n");
     }
     Sandbox sb;
 };
