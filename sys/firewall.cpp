@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/vt_common.h"
 #include "framework/vt_log.h"
 #include "sys/net_utils.h"
 #include "sys/sys_cmd.h"
@@ -21,20 +22,7 @@ std::string field_text(const char *p, size_t size)
     return std::string(p, strnlen(p, size));
 }
 
-// Six groups of two hexadecimal digits separated by ':'.
-bool mac_text_valid(const std::string &t)
-{
-    if (t.size() != 17) {
-        return false;
-    }
-    for (size_t i = 0; i < t.size(); ++i) {
-        bool colon = i % 3 == 2;
-        if (colon ? t[i] != ':' : !isxdigit(static_cast<unsigned char>(t[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
+bool mac_text_valid(const std::string &t) { return is_valid_mac_string_format(t.c_str()); }
 
 // A source address iptables reads as one: dotted IPv4, optionally "/0".."/32".
 bool source_text_valid(const std::string &t)
