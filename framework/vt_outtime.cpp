@@ -1,0 +1,304 @@
+#include "framework/vt_outtime.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/vt_common.h"
+#include "framework/vt_log.h"
+#include "framework/vt_module.h"
+
+namespace {
+constexpr int32_t kNone = -1;
+
+struct wheel_slot {
+    int32_t head;
+    int32_t tail;
+    uint32_t count;
+};
+
+struct wheel_entry {
+    int32_t prev;
+    int32_t next;
+    uint32_t slot;
+    uint8_t data[4];
+};
+
+struct wheel {
+    vt_systime base;
+    uint32_t current;
+    uint32_t time_num;
+    uint32_t union_num;
+    wheel_slot *slots;    // arstlasttime_list
+    wheel_entry *entries; // arstouttime_list
+    common_list *free_list;
+};
+wheel g_wheel = {};
+
+void now(vt_systime *t) { time_get_systime(t); }
+
+void slot_append(uint32_t s, uint32_t e)
+{
+    wheel_slot &slot = g_wheel.slots[s];
+    wheel_entry &ent = g_wheel.entries[e];
+    ent.slot = s;
+    ent.next = kNone;
+    ent.prev = slot.tail;
+    if (slot.count == 0) {
+        slot.head = static_cast<int32_t>(e);
+    } else {
+        g_wheel.entries[slot.tail].next = static_cast<int32_t>(e);
+    }
+    slot.tail = static_cast<int32_t>(e);
+    ++slot.count;
+}
+
+int slot_unlink(uint32_t e)
+{
+    if (e >= g_wheel.union_num) {
+        VT_LOG(VT_LOG_DEBUG, "uUnionItem >= union_num > error \n");
+        return -1;
+    }
+    wheel_entry &ent = g_wheel.entries[e];
+    if (ent.slot >= g_wheel.time_num) {
+        return -1;
+    }
+    wheel_slot &slot = g_wheel.slots[ent.slot];
+    auto ei = static_cast<int32_t>(e);
+    if (slot.count == 0) {
+        VT_LOG(VT_LOG_DEBUG, "vt_lasttime_list_del_union : union num = 0 , can not to del union. > err \n");
+        return -1;
+    }
+    if (slot.count == 1) {
+        if (slot.head != ei) {
+            VT_LOG(VT_LOG_DEBUG, "union num = 1, and del union is not start index ! > err \n");
+            return -1;
+        }
+        if (slot.tail != ei) {
+            VT_LOG(VT_LOG_DEBUG, "union num = 1, and del union is not end index ! > err \n");
+            return -1;
+        }
+        slot = {kNone, kNone, 0};
+    } else {
+        if (ent.prev != kNone) {
+            g_wheel.entries[ent.prev].next = ent.next;
+        } else {
+            slot.head = ent.next;
+        }
+        if (ent.next != kNone) {
+            g_wheel.entries[ent.next].prev = ent.prev;
+        } else {
+            slot.tail = ent.prev;
+        }
+        --slot.count;
+    }
+    ent.prev = ent.next = kNone;
+    ent.slot = g_wheel.time_num; // not in a slot
+    return 0;
+}
+
+void advance_base(uint32_t k)
+{
+    uint32_t us_tick = vt_timer_us_per_tick();
+    uint64_t usec = g_wheel.base.usec + static_cast<uint64_t>(k) * us_tick;
+    uint64_t sec = g_wheel.base.sec + usec / 1000000;
+    usec %= 1000000;
+    usec -= usec % us_tick;
+    g_wheel.base.sec = static_cast<uint32_t>(sec % 100);
+    g_wheel.base.usec = static_cast<uint32_t>(usec);
+    g_wheel.current = (g_wheel.current + k) % g_wheel.time_num;
+}
+
+// The next due entry, advancing the wheel as far as now; -1 when none is due.
+int next_due(uint32_t *entry)
+{
+    if (g_wheel.slots == nullptr) {
+        return -1;
+    }
+    vt_systime t{};
+    now(&t);
+    int n = vt_time_tick_distance(t, g_wheel.base);
+    if (n < 0 || n >= static_cast<int>(g_wheel.time_num)) {
+        return -1;
+    }
+    for (int i = 0; i <= n; ++i) {
+        uint32_t s = (g_wheel.current + static_cast<uint32_t>(i)) % g_wheel.time_num;
+        if (g_wheel.slots[s].count > 0) {
+            if (i > 0) {
+                advance_base(static_cast<uint32_t>(i));
+            }
+            *entry = static_cast<uint32_t>(g_wheel.slots[s].head);
+            return 0;
+        }
+    }
+    if (n > 0) {
+        advance_base(static_cast<uint32_t>(n));
+    }
+    return -1;
+}
+} // namespace
+
+int vt_time_tick_distance(vt_systime a, vt_systime b)
+{
+    int secs = static_cast<int>(a.sec);
+    if (a.sec < b.sec) {
+        secs += 100;
+    }
+    secs -= static_cast<int>(b.sec);
+    int ticks = secs * static_cast<int>(vt_timer_ticks_per_sec());
+    ticks += (static_cast<int>(a.usec) - static_cast<int>(b.usec)) / static_cast<int>(vt_timer_us_per_tick());
+    return ticks;
+}
+
+int vt_outtime_list_init(uint32_t uLastTimeNum, uint32_t uOutTimeNum)
+{
+    if (g_wheel.slots != nullptr) {
+        free(g_wheel.slots);
+        free(g_wheel.entries);
+        common_list_free(g_wheel.free_list);
+        g_wheel = {};
+    }
+    if (uLastTimeNum == 0 || uOutTimeNum == 0) {
+        VT_LOG(VT_LOG_DEBUG, "uLastTimeNum = %d uOutTimeNum = %d\n", static_cast<int>(uLastTimeNum),
+               static_cast<int>(uOutTimeNum));
+        return 0;
+    }
+    auto *slots = static_cast<wheel_slot *>(common_memory_allocate(sizeof(wheel_slot) * uLastTimeNum));
+    if (slots == nullptr) {
+        VT_LOG(VT_LOG_DEBUG, "arstlasttime_list common_memory_allocate > error \n");
+        return -1;
+    }
+    for (uint32_t i = 0; i < uLastTimeNum; ++i) {
+        slots[i] = {kNone, kNone, 0};
+    }
+    auto *entries = static_cast<wheel_entry *>(common_memory_allocate(sizeof(wheel_entry) * uOutTimeNum));
+    if (entries == nullptr) {
+        free(slots);
+        VT_LOG(VT_LOG_DEBUG, "vt_outtime_list_init: arstouttime_list common_memory_allocate > error \n");
+        return -1;
+    }
+    for (uint32_t i = 0; i < uOutTimeNum; ++i) {
+        entries[i] = {kNone, kNone, uLastTimeNum, {0, 0, 0, 0}};
+    }
+    common_list *list = nullptr;
+    if (common_list_create(uOutTimeNum, &list) != 0) {
+        free(slots);
+        free(entries);
+        VT_LOG(VT_LOG_DEBUG, "vt_outtime_list_init: common_list_create > error \n");
+        return -1;
+    }
+    g_wheel = {{0, 0}, 0, uLastTimeNum, uOutTimeNum, slots, entries, list};
+    now(&g_wheel.base);
+    return 0;
+}
+
+int vt_use_one_outtime_action(vt_systime stLastTime, const void *data, uint32_t *entry)
+{
+    if (g_wheel.slots == nullptr || entry == nullptr) {
+        return -1;
+    }
+    int n = vt_time_tick_distance(stLastTime, g_wheel.base);
+    if (n < 0) {
+        VT_LOG(VT_LOG_DEBUG, "iTimeNum < 0 > error ");
+        return -1;
+    }
+    if (n >= static_cast<int>(g_wheel.time_num)) {
+        VT_LOG(VT_LOG_DEBUG, "iTimeNum >= time_num > error \n");
+        return -1;
+    }
+    uint32_t e = 0;
+    if (common_list_item_alloc(g_wheel.free_list, &e) != 0) {
+        VT_LOG(VT_LOG_DEBUG, " common_list_item_alloc > error \n");
+        return -1;
+    }
+    if (data != nullptr) {
+        std::memcpy(g_wheel.entries[e].data, data, 4);
+    }
+    slot_append((g_wheel.current + static_cast<uint32_t>(n)) % g_wheel.time_num, e);
+    *entry = e;
+    return 0;
+}
+
+int vt_chang_one_outtime_action(uint32_t entry, uint32_t k, const void *data)
+{
+    if (g_wheel.slots == nullptr || entry >= g_wheel.union_num || g_wheel.entries[entry].slot >= g_wheel.time_num) {
+        VT_LOG(VT_LOG_DEBUG, "uUnionItem >= union_num > error \n");
+        return -1;
+    }
+    vt_systime t{};
+    now(&t);
+    int n = vt_time_tick_distance(t, g_wheel.base);
+    if (n < 0) {
+        VT_LOG(VT_LOG_DEBUG, "iTimeNum < 0 > error \n");
+        return -1;
+    }
+    if (static_cast<uint64_t>(n) + k >= g_wheel.time_num) {
+        VT_LOG(VT_LOG_DEBUG, "uTimeIndex >= time_num > error \n");
+        return -1;
+    }
+    if (slot_unlink(entry) != 0) {
+        return -1;
+    }
+    if (data != nullptr) {
+        std::memcpy(g_wheel.entries[entry].data, data, 4);
+    }
+    slot_append((g_wheel.current + static_cast<uint32_t>(n) + k) % g_wheel.time_num, entry);
+    return 0;
+}
+
+int vt_empty_one_outtime_action(uint32_t entry)
+{
+    if (g_wheel.slots == nullptr || entry >= g_wheel.union_num) {
+        VT_LOG(VT_LOG_DEBUG, "uActionItem >= union_num > error \n");
+        return -1;
+    }
+    if (common_list_item_free(g_wheel.free_list, entry) != 0) {
+        VT_LOG(VT_LOG_DEBUG, "common_list_item_free > error \n");
+        return -1;
+    }
+    if (slot_unlink(entry) != 0) {
+        VT_LOG(VT_LOG_DEBUG, "network_vt_lasttime_list_del_union > error \n");
+        return -1;
+    }
+    return 0;
+}
+
+int vt_outtime_task()
+{
+    uint32_t entry = 0;
+    if (next_due(&entry) != 0) {
+        return -1;
+    }
+    uint32_t act_id = 0;
+    std::memcpy(&act_id, g_wheel.entries[entry].data, 4);
+    vt_action *act = nullptr;
+    if (vt_action_get(act_id, &act) != 0) {
+        VT_LOG(VT_LOG_DEBUG, "vt_action_get( %d, &act ) > err\n", static_cast<int>(act_id));
+        vt_empty_one_outtime_action(entry);
+        return 0;
+    }
+    if (do_action_outtime(act->type, act, entry) != 0) {
+        VT_LOG(VT_LOG_DEBUG, "do_action_outtime( type->%d ) > err\n", static_cast<int>(act->type));
+    }
+    return 0;
+}
+
+int vt_action_start(uint32_t type, uint32_t req_cmd_id, uint32_t req_act_id, uint32_t ticks, vt_action **out)
+{
+    vt_action *act = nullptr;
+    if (vt_action_allocate(&act) != 0) {
+        return -1;
+    }
+    uint32_t entry = 0;
+    if (vt_use_one_outtime_action(act->alloc_time, &act->act_id, &entry) != 0) {
+        vt_action_free(act);
+        return -1;
+    }
+    act->type = type;
+    act->req_cmd_id = req_cmd_id;
+    act->req_act_id = req_act_id;
+    *vt_action_outtime_entry(act) = entry;
+    // A deadline beyond the wheel leaves the entry due at once.
+    vt_chang_one_outtime_action(entry, ticks, &act->act_id);
+    *out = act;
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "framework/vt_parser.h"
+
+#include <cstdlib>
+
+#include "framework/vt_command.h"
+#include "framework/vt_common.h"
+#include "framework/vt_log.h"
+#include "framework/vt_module_ids.h"
+
+namespace {
+struct parser_table {
+    vt_cmd_parser *entries;
+    uint32_t num;
+};
+parser_table g_parsers = {};
+
+bool parser_checks(uint32_t uModId, uint32_t uCmdId, bool fatal)
+{
+    if (g_parsers.entries == nullptr) {
+        VT_LOG(VT_LOG_ERROR, "cmd_parser_init should be call at first\n");
+    } else if (!vt_mod_id_valid(uModId)) {
+        VT_LOG(VT_LOG_ERROR, "uModId(%d) is not recognized\n", static_cast<int>(uModId));
+    } else if (uCmdId == 0 || uCmdId >= g_parsers.num) {
+        VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(uCmdId), 1,
+               static_cast<int>(g_parsers.num));
+    } else {
+        return true;
+    }
+    if (fatal) {
+        exit(1);
+    }
+    return false;
+}
+} // namespace
+
+int cmd_parser_init(uint32_t uCmdParserNum)
+{
+    if (g_parsers.entries != nullptr) {
+        VT_LOG(VT_LOG_ERROR, "Can't be init again\n");
+        return -1;
+    }
+    if (uCmdParserNum == 0) {
+        VT_LOG(VT_LOG_WARN, " uCmdParserNum(%d)\n", static_cast<int>(uCmdParserNum));
+        return 0;
+    }
+    auto *e = static_cast<vt_cmd_parser *>(common_memory_allocate(sizeof(vt_cmd_parser) * uCmdParserNum));
+    if (e == nullptr) {
+        VT_LOG(VT_LOG_ERROR, "allocate memory for cmd_parser_array failure \n");
+        return -1;
+    }
+    g_parsers = {e, uCmdParserNum};
+    return 0;
+}
+
+int register_cmd_parser(uint32_t uModId, uint32_t uCmdId, vt_parser_fn parser)
+{
+    parser_checks(uModId, uCmdId, true);
+    g_parsers.entries[uCmdId] = {uCmdId, parser};
+    return 0;
+}
+
+int unregister_cmd_parser(uint32_t uModId, uint32_t uCmdId)
+{
+    parser_checks(uModId, uCmdId, true);
+    g_parsers.entries[uCmdId] = {0, nullptr};
+    return 0;
+}
+
+vt_parser_fn get_cmd_parser(uint32_t uModId, uint32_t uCmdId)
+{
+    return parser_checks(uModId, uCmdId, false) ? g_parsers.entries[uCmdId].parser : nullptr;
+}
+
+int do_module_ask_cmd(const uint8_t *pkg)
+{
+    if (pkg == nullptr) {
+        VT_LOG(VT_LOG_ERROR, "puDataPoint = %p\n", static_cast<const void *>(pkg));
+        return -1;
+    }
+    if (g_parsers.entries == nullptr) {
+        VT_LOG(VT_LOG_ERROR, "command parser manager not initialized yet!!!\n");
+        return -1;
+    }
+    uint32_t cmd_id = 0;
+    get_cmd_id(pkg, &cmd_id);
+    if (cmd_id == 0 || cmd_id >= g_parsers.num) {
+        VT_LOG(VT_LOG_ERROR, "command not valid : cmd = %d\n", static_cast<int>(cmd_id));
+        return -1;
+    }
+    const vt_cmd_parser &e = g_parsers.entries[cmd_id];
+    if (e.m_uCmdId != cmd_id) {
+        VT_LOG(VT_LOG_ERROR, "command invalid : pkg->cmd_id = %d; pCmdParser->m_uCmdId = %d;\n",
+               static_cast<int>(cmd_id), static_cast<int>(e.m_uCmdId));
+        return -1;
+    }
+    if (e.parser == nullptr) {
+        VT_LOG(VT_LOG_ERROR, "command without pasrse function : pCmdParser->m_uCmdId = %d\n",
+               static_cast<int>(e.m_uCmdId));
+        return 0;
+    }
+    e.parser(pkg);
+    return 0;
+}
+
+void vt_cmd_parser_reset()
+{
+    free(g_parsers.entries);
+    g_parsers = {};
+}

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <sys/shm.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/framework/framework_fixture.h"
+#include "framework/vt_action.h"
+#include "framework/vt_eps.h"
+#include "framework/vt_module.h"
+#include "framework/vt_outtime.h"
+#include "framework/vt_parser.h"
+
+namespace {
+std::vector<std::string> g_trace;
+int task_a()
+{
+    g_trace.emplace_back("a");
+    return -1;
+}
+int dummy_task() { return -1; }
+int g_parsed_first = 0, g_parsed_second = 0;
+int parser_first(const uint8_t *)
+{
+    ++g_parsed_first;
+    return 0;
+}
+int parser_second(const uint8_t *pkg)
+{
+    uint32_t id = 0;
+    get_cmd_id(pkg, &id);
+    g_trace.push_back("ask" + std::to_string(id));
+    ++g_parsed_second;
+    return 0;
+}
+} // namespace
+
+TEST(Timer, AcceptsOneToOneThousandMilliseconds)
+{
+    struct Case {
+        uint32_t tick;
+        int rc;
+        uint32_t per_sec;
+    } cases[] = {{0, -1, 0}, {1001, -1, 0}, {1000, 0, 1}, {3, 0, 333}, {100, 0, 10}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(timer_init(c.tick), c.rc) << c.tick;
+        if (c.rc == 0) {
+            EXPECT_EQ(vt_timer_ticks_per_sec(), c.per_sec);
+            EXPECT_EQ(vt_timer_us_per_tick(), c.tick * 1000);
+        }
+    }
+}
+
+TEST(Tasks, RegistrationKeepsTimeoutTaskLastAndCaps)
+{
+    LogCapture log;
+    EXPECT_EQ(vt_register_module_task(dummy_task), -1); // no list yet
+    ASSERT_EQ(vt_init_module_tasks(0), 0);
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_EQ(vt_register_module_task(dummy_task), 0) << i;
+    }
+    EXPECT_EQ(vt_register_module_task(dummy_task), -1);
+    EXPECT_TRUE(log.contains("Don't have enough space to keep this module action"));
+    vt_task_fn *list = nullptr;
+    ASSERT_EQ(vt_get_module_tasks(&list), 0);
+    EXPECT_EQ(list[0], vt_manage_main_task);
+    EXPECT_EQ(list[26], vt_outtime_task);
+    EXPECT_EQ(list[27], nullptr);
+    EXPECT_EQ(vt_unregister_module_task(vt_outtime_task), -1);
+    EXPECT_EQ(vt_unregister_module_task(task_a), -1);
+    EXPECT_EQ(vt_unregister_module_task(dummy_task), 0);
+    EXPECT_EQ(list[25], vt_outtime_task);
+}
+
+class ModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sb.activate();
+        g_trace.clear();
+        ASSERT_EQ(module_init(0, 456, 167, 392), 0);
+        ASSERT_EQ(vt_eps_init(6, &cgi), 0);
+    }
+    void TearDown() override
+    {
+        shmdt(cgi.to_mng);
+        shmdt(cgi.to_mod);
+        vt_eps_detach_all();
+        vt_log_detach_ring();
+    }
+    void send_ask(uint32_t id, uint32_t len = 0)
+    {
+        // Written straight into the slot: a broken peer may claim any length.
+        vt_cmd_pkg p = make_pkg(VT_CMD_TYPE_ASK, 1, id);
+        p.cmd_len = len;
+        uint32_t wr = cgi.to_mng->wr_sp.load();
+        std::memcpy(cgi.to_mng->slots[wr], &p, VT_CMD_HEAD_LEN);
+        cgi.to_mng->wr_sp.store((wr + 1) & VT_EPS_SLOT_MASK);
+    }
+    Sandbox sb;
+    vt_eps cgi{};
+};
+
+TEST_F(ModuleTest, PacketsComeBeforeLaterTasksAndAreReleased)
+{
+    register_cmd_parser(0, 26, parser_second);
+    ASSERT_EQ(vt_register_module_task(task_a), 0);
+    send_ask(26);
+    send_ask(26);
+    EXPECT_EQ(module_run_pass(), 0);
+    EXPECT_EQ(module_run_pass(), 0);
+    EXPECT_EQ(module_run_pass(), -1); // idle: every task ran once
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"ask26", "ask26", "a"}));
+    EXPECT_EQ(vt_ring_depth(cgi.to_mng), 0u);
+    EXPECT_EQ(cgi.to_mng->ready.load(), 1u);
+}
+
+TEST_F(ModuleTest, BrokenPacketsAreLoggedAndReleased)
+{
+    LogCapture log;
+    register_cmd_parser(0, 26, parser_second);
+    send_ask(26, 7169);                     // oversized cmd_len
+    vt_cmd_pkg odd = make_pkg(9, 1, 26);    // unknown type
+    ASSERT_EQ(vt_ring_send(cgi.to_mng, &odd), 0);
+    send_ask(0);
+    send_ask(456);
+    send_ask(27);                           // in range, never registered
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(module_run_pass(), 0);
+    }
+    EXPECT_EQ(g_parsed_second, 0);
+    EXPECT_EQ(vt_ring_depth(cgi.to_mng), 0u);
+    EXPECT_TRUE(log.contains("vt_mod_recv_pkg error: uCmdType = 9"));
+    EXPECT_TRUE(log.contains("command not valid : cmd = 0"));
+    EXPECT_TRUE(log.contains("command not valid : cmd = 456"));
+    EXPECT_TRUE(log.contains("command invalid : pkg->cmd_id = 27; pCmdParser->m_uCmdId = 0;"));
+}
+
+TEST_F(ModuleTest, LaterRegistrationWinsAndNullParserIsLogged)
+{
+    LogCapture log;
+    register_cmd_parser(0, 30, parser_first);
+    register_cmd_parser(0, 30, parser_second);
+    register_cmd_parser(0, 154, nullptr);
+    send_ask(30);
+    send_ask(154);
+    module_run_pass();
+    module_run_pass();
+    EXPECT_EQ(g_parsed_first, 0);
+    EXPECT_EQ(g_parsed_second, 1);
+    EXPECT_TRUE(log.contains("command without pasrse function : pCmdParser->m_uCmdId = 154"));
+}
+
+TEST_F(ModuleTest, ParserMisuseEndsTheProcessWithStatusOne)
+{
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            register_cmd_parser(0, 456, parser_first);
+        },
+        ::testing::ExitedWithCode(1), "uCmdId\\(456\\)not in range\\(1, 456\\)");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            unregister_cmd_parser(9, 3);
+        },
+        ::testing::ExitedWithCode(1), "uModId\\(9\\) is not recognized");
+    EXPECT_EQ(cmd_parser_init(10), -1); // a second init is refused
+}
+
+TEST(ModuleInit, InvalidModuleExits)
+{
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            module_init(7, 456, 167, 392);
+        },
+        ::testing::ExitedWithCode(255), "Not a valid module : uModId = 7");
+}
