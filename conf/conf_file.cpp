@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -92,11 +93,6 @@ int take_backup()
         unlink(tmp.c_str());
     }
     return copy_file(g_conf.config_path, conf_backup_file_path());
-}
-
-int dump_cb(const char *buffer, size_t size, void *data)
-{
-    return conf_atomic_write(static_cast<conf_atomic_file *>(data), buffer, size);
 }
 
 // Logs a long JSON text in pieces cut at line ends, each within one log line.
@@ -352,16 +348,19 @@ int save_configure_to_disk()
     if (file_exists(g_conf.config_path) && take_backup() != 0) {
         VT_LOG(VT_LOG_WARN, "copy %s  ---> %s failure\n", g_conf.config_path, conf_backup_file_path());
     }
+    // The whole text first, then one write: the file is written in one piece.
+    char *text = json_dumps(g_conf.root, CONF_DUMP_FLAGS);
     conf_atomic_file out;
-    int rc = conf_atomic_open(&out, vt_path(g_conf.config_path));
+    int rc = text != nullptr ? conf_atomic_open(&out, vt_path(g_conf.config_path)) : -1;
     if (rc == 0) {
-        rc = json_dump_callback(g_conf.root, dump_cb, &out, CONF_DUMP_FLAGS);
+        rc = conf_atomic_write(&out, text, std::strlen(text));
         if (rc == 0) {
             rc = conf_atomic_commit(&out);
         } else {
             conf_atomic_abort(&out);
         }
     }
+    free(text);
     if (rc != 0) {
         VT_LOG(VT_LOG_ERROR, " save configure\tinformation failure\n");
         return -1;
