@@ -120,8 +120,9 @@ uint32_t req_engine_action_type(uint32_t cmd_id);
 // Engine state back to empty (tests).
 void req_engine_reset();
 
-// Types owned by long-lived actions elsewhere; the engine never assigns them.
-inline constexpr uint32_t kReservedActionTypes[] = {126, 137, 157};
+// Types owned by long-lived actions elsewhere (161-163: alert mails and the FTP
+// push queue); the engine never assigns them.
+inline constexpr uint32_t kReservedActionTypes[] = {126, 137, 157, 161, 162, 163};
 
 // Helpers for hand-written members.
 int req_answer(const req_ctx &ctx, uint32_t answer_id, const void *data, uint32_t len);

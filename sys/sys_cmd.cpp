@@ -48,8 +48,40 @@ int wait_child(pid_t pid)
     return exit_status(status);
 }
 
-// fork + execvp with the redirections; `out_pipe` (if >= 0) becomes stdout.
-pid_t spawn(const std::vector<std::string> &argv, const sys_cmd_redirect &r, int in_pipe, int out_pipe)
+// A close-on-exec pipe already holding `data` with its writing end closed:
+// the reader gets the bytes, then end of file. Returns the reading end or -1.
+int filled_pipe(const std::string &data)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    bool ok = static_cast<long>(data.size()) <= fcntl(fds[1], F_GETPIPE_SZ);
+    const char *p = data.data();
+    size_t left = data.size();
+    while (ok && left > 0) {
+        ssize_t n = write(fds[1], p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    close(fds[1]);
+    if (!ok) {
+        close(fds[0]);
+        return -1;
+    }
+    return fds[0];
+}
+
+// fork + execvp with the redirections; `out_pipe` (if >= 0) becomes stdout,
+// `extra_pipe` (if >= 0) becomes descriptor r.extra_fd.
+pid_t spawn(const std::vector<std::string> &argv, const sys_cmd_redirect &r, int in_pipe, int out_pipe,
+            int extra_pipe = -1)
 {
     std::vector<char *> args;
     args.reserve(argv.size() + 1);
@@ -79,6 +111,13 @@ pid_t spawn(const std::vector<std::string> &argv, const sys_cmd_redirect &r, int
     if (!redirect_fd(r.err, wflags, STDERR_FILENO)) {
         _exit(127);
     }
+    if (extra_pipe >= 0) {
+        if (extra_pipe == r.extra_fd) {
+            fcntl(extra_pipe, F_SETFD, 0);
+        } else if (dup2(extra_pipe, r.extra_fd) < 0) {
+            _exit(127);
+        }
+    }
     execvp(args[0], args.data());
     _exit(127);
 }
@@ -99,11 +138,23 @@ int sys_cmd_argv(const std::vector<std::string> &argv, const sys_cmd_redirect &r
         return -1;
     }
     fflush(nullptr);
+    int extra = -1;
+    if (redir.extra_input != nullptr) {
+        if (redir.extra_fd <= STDERR_FILENO || (extra = filled_pipe(*redir.extra_input)) < 0) {
+            return -1;
+        }
+    }
     int fds[2] = {-1, -1};
     if (redir.input != nullptr && pipe2(fds, O_CLOEXEC) != 0) {
+        if (extra >= 0) {
+            close(extra);
+        }
         return -1;
     }
-    pid_t pid = spawn(argv, redir, fds[0], -1);
+    pid_t pid = spawn(argv, redir, fds[0], -1, extra);
+    if (extra >= 0) {
+        close(extra);
+    }
     if (fds[0] >= 0) {
         close(fds[0]);
     }

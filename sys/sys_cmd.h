@@ -14,6 +14,11 @@ struct sys_cmd_redirect {
     const char *err = nullptr;  // file for stderr (nullptr: inherit)
     bool append = false;        // open out/err for appending instead of truncating
     const std::string *input = nullptr; // bytes fed to stdin through a pipe
+    // Bytes the child reads from descriptor `extra_fd` (> 2), e.g. a login
+    // kept off the command line. Written into a pipe before the child starts,
+    // so at most one pipe buffer (64 KiB).
+    int extra_fd = -1;
+    const std::string *extra_input = nullptr;
 };
 
 int sys_cmd_shell(const char *text);

@@ -64,6 +64,24 @@ TEST_F(SysCmdTest, ArgvFormRedirectsAndFeedsInput)
     EXPECT_EQ(sys_cmd_argv({}), -1);
 }
 
+// A login handed on descriptor 4 reaches the child next to a file on stdin,
+// and a child that never reads it (or exits at once) still ends normally.
+TEST_F(SysCmdTest, ArgvFormFeedsAnExtraDescriptor)
+{
+    std::ofstream("body.txt") << "mail body\n";
+    std::string login = "user@example.com\npass word\n";
+    EXPECT_EQ(sys_cmd_argv({"sh", "-c", "cat <&4 > fd4.txt; cat > in.txt"},
+                           {.in = "body.txt", .extra_fd = 4, .extra_input = &login}),
+              0);
+    std::ifstream a("fd4.txt"), b("in.txt");
+    std::string fd4((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+    std::string in((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(fd4, login);
+    EXPECT_EQ(in, "mail body\n");
+    EXPECT_EQ(sys_cmd_argv({"sh", "-c", "exit 5"}, {.extra_fd = 4, .extra_input = &login}), 5);
+    EXPECT_EQ(sys_cmd_argv({"true"}, {.extra_fd = 1, .extra_input = &login}), -1); // never a standard stream
+}
+
 TEST_F(SysCmdTest, CaptureFormReadsOutput)
 {
     std::string out;

@@ -1,0 +1,5 @@
+// Registration of the notification actions (alert mails, FTP push queue).
+#pragma once
+
+// Registers the mail action and the two FTP push actions for module 0.
+void mng_notify_register_action_types();
