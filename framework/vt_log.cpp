@@ -54,7 +54,7 @@ void vt_log_ring_append(vt_log_ring *ring, const char *text, uint32_t len)
 {
     uint32_t w = ring->wr_off;
     uint32_t r = ring->rd_off;
-    if (w > VT_LOG_TEXT_SIZE || r >= VT_LOG_TEXT_SIZE) {
+    if (w > VT_LOG_TEXT_SIZE || r > VT_LOG_TEXT_SIZE) {
         return; // a corrupt header is never written through
     }
     if (w < r) {

@@ -1,0 +1,6 @@
+// Receiver identity in the shared data area: the OEM receiver type when one is
+// set, else the default name of the hardware platform, with the firmware version.
+#pragma once
+
+// `oem_rec_type`: the OEM customer's receiver type, or nullptr / "" when none.
+int mng_publish_receiver_info(const char *oem_rec_type);

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <string>
+
+#include "framework/log_mng.h"
+#include "framework/vt_log.h"
+#include "framework/vt_module_ctx.h"
+#include "tests/support/sandbox.h"
+
+class LogMngTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sb.activate();
+        for (uint32_t id = 0; id < 7; ++id) {
+            ASSERT_EQ(vt_log_ring_attach(id, &rings[id]), 0);
+        }
+    }
+    void TearDown() override
+    {
+        vt_log_detach_ring();
+        vt_module_ctx_reset();
+    }
+    Sandbox sb;
+    vt_log_ring *rings[7] = {};
+};
+
+TEST_F(LogMngTest, LevelNamesMapToThresholds)
+{
+    struct Case {
+        const char *name;
+        int level;
+    } cases[] = {{"default", 4}, {"debug", 4}, {"info", 5}, {"warn", 6}, {"error", 7}, {"ERROR", -1}, {"", -1}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(log_level_from_name(c.name), c.level) << c.name;
+    }
+}
+
+TEST_F(LogMngTest, CopiesEveryModuleInIdOrderIncludingWrappedText)
+{
+    ASSERT_EQ(log_mng_open(VT_LOG_ERROR, 0, "/data/app/log/q19.log"), 0);
+    for (vt_log_ring *r : rings) {
+        EXPECT_EQ(r->level, static_cast<uint32_t>(VT_LOG_ERROR));
+        EXPECT_EQ(r->console, 0u);
+    }
+    vt_log_ring_append(rings[6], "six\n", 4);
+    vt_log_ring_append(rings[1], "one\n", 4);
+    // Module 3: text that wraps around the end of its buffer.
+    rings[3]->rd_off = 4090;
+    rings[3]->wr_off = 4090;
+    vt_log_ring_append(rings[3], "wrapped-three\n", 14);
+    EXPECT_EQ(log_mng_task(), 0);
+    EXPECT_EQ(log_mng_task(), -1); // nothing new
+    EXPECT_EQ(sb.read_file("/data/app/log/q19.log"), "one\nwrapped-three\nsix\n");
+
+    // A line that ends exactly at the buffer's end, then the next wraps.
+    rings[2]->rd_off = rings[2]->wr_off = 4092;
+    vt_log_ring_append(rings[2], "abc\n", 4);
+    EXPECT_EQ(log_mng_task(), 0);
+    vt_log_ring_append(rings[2], "def\n", 4);
+    EXPECT_EQ(log_mng_task(), 0);
+    EXPECT_EQ(sb.read_file("/data/app/log/q19.log"), "one\nwrapped-three\nsix\nabc\ndef\n");
+}
+
+TEST_F(LogMngTest, ThresholdFromCollectorMakesWritersDropLowerLevels)
+{
+    ASSERT_EQ(log_mng_open(VT_LOG_ERROR, 0, "/data/app/log/q19.log"), 0);
+    ASSERT_EQ(init_module_contex(0), 0);
+    VT_LOG(VT_LOG_WARN, "dropped\n");
+    VT_LOG(VT_LOG_ERROR, "kept\n");
+    EXPECT_EQ(log_mng_task(), 0);
+    std::string text = sb.read_file("/data/app/log/q19.log");
+    EXPECT_EQ(text.find("dropped"), std::string::npos);
+    EXPECT_NE(text.find("[ ERROR ] mng  "), std::string::npos);
+    EXPECT_NE(text.find(" : kept\n"), std::string::npos);
+}
+
+TEST_F(LogMngTest, FileAboveTenMegabytesIsEmptied)
+{
+    sb.write_file("/data/app/log/q19.log", std::string(kLogFileLimit, 'x'));
+    ASSERT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/data/app/log/q19.log"), 0);
+    EXPECT_EQ(log_mng_task(), -1); // exactly 10 MB is kept
+    vt_log_ring_append(rings[0], "new\n", 4);
+    EXPECT_EQ(log_mng_task(), 0); // now above: emptied
+    EXPECT_EQ(sb.read_file("/data/app/log/q19.log").size(), 0u);
+    vt_log_ring_append(rings[0], "next\n", 5);
+    EXPECT_EQ(log_mng_task(), 0);
+    EXPECT_EQ(sb.read_file("/data/app/log/q19.log"), "next\n");
+}
+
+TEST_F(LogMngTest, UnopenableLogFileFails)
+{
+    EXPECT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/no/such/dir/q19.log"), -1);
+}
