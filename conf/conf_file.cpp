@@ -13,7 +13,8 @@
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 
-namespace {
+namespace
+{
 struct conf_store {
     char config_path[CONF_PATH_SIZE] = CONF_DEFAULT_CONFIG_PATH;
     char update_path[CONF_PATH_SIZE] = {};
@@ -43,7 +44,8 @@ const char *companion_path(char *out, const char *name)
 
 bool file_exists(const char *path, off_t *size = nullptr)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (stat(vt_path(path).c_str(), &st) != 0) {
         return false;
     }
@@ -53,7 +55,10 @@ bool file_exists(const char *path, off_t *size = nullptr)
     return true;
 }
 
-void remove_file(const char *path) { unlink(vt_path(path).c_str()); }
+void remove_file(const char *path)
+{
+    unlink(vt_path(path).c_str());
+}
 
 void remove_companions()
 {
@@ -94,7 +99,7 @@ int dump_cb(const char *buffer, size_t size, void *data)
     return conf_atomic_write(static_cast<conf_atomic_file *>(data), buffer, size);
 }
 
-// Logs a long JSON text in pieces cut at line ends, each within a log line.
+// Logs a long JSON text in pieces cut at line ends, each within one log line.
 void log_json_text(int level, const char *text)
 {
     const size_t piece = VT_LOG_TEXT_SIZE / 2;
@@ -109,10 +114,10 @@ void log_json_text(int level, const char *text)
                 n = static_cast<size_t>(nl - (text + pos)) + 1;
             }
         }
-        vt_log(level, "%.*s", static_cast<int>(n), text + pos);
+        bool ends_line = text[pos + n - 1] == '\n';
+        vt_log(level, ends_line ? "%.*s" : "%.*s\n", static_cast<int>(n), text + pos);
         pos += n;
     }
-    vt_log(level, "\n");
 }
 
 void log_json(int level, const json_t *node)
@@ -197,11 +202,26 @@ void conf_set_config_path(const char *path)
     snprintf(g_conf.config_path, sizeof(g_conf.config_path), "%s", path != nullptr ? path : CONF_DEFAULT_CONFIG_PATH);
 }
 
-const char *conf_get_config_path() { return g_conf.config_path; }
-const char *conf_update_file_path() { return companion_path(g_conf.update_path, "update.cfg"); }
-const char *conf_default_file_path() { return companion_path(g_conf.default_path, "default.cfg"); }
-const char *conf_error_file_path() { return companion_path(g_conf.error_path, "error.cfg"); }
-const char *conf_backup_file_path() { return companion_path(g_conf.backup_path, "backup.cfg"); }
+const char *conf_get_config_path()
+{
+    return g_conf.config_path;
+}
+const char *conf_update_file_path()
+{
+    return companion_path(g_conf.update_path, "update.cfg");
+}
+const char *conf_default_file_path()
+{
+    return companion_path(g_conf.default_path, "default.cfg");
+}
+const char *conf_error_file_path()
+{
+    return companion_path(g_conf.error_path, "error.cfg");
+}
+const char *conf_backup_file_path()
+{
+    return companion_path(g_conf.backup_path, "backup.cfg");
+}
 
 int copy_file(const char *src, const char *dst)
 {
@@ -299,7 +319,10 @@ int init_config()
     return bind_module_nodes();
 }
 
-json_t *conf_get_root_config() { return g_conf.root; }
+json_t *conf_get_root_config()
+{
+    return g_conf.root;
+}
 
 json_t *conf_get_module_config(uint32_t uModId)
 {
@@ -315,7 +338,10 @@ int conf_mark_dirty()
     return 0;
 }
 
-int conf_is_dirty() { return g_conf.dirty; }
+int conf_is_dirty()
+{
+    return g_conf.dirty;
+}
 
 int save_configure_to_disk()
 {

@@ -99,12 +99,12 @@ extern const char *const conf_userlog_keys[13];
 extern const char *const conf_mail_alert_ex_keys[4];
 extern const char *const conf_ethernet_keys[4];
 extern const char *const conf_firewall_service_keys[5];
-extern const char *const conf_satellite_keys[7];       // GPS GLONASS BEIDOU SBAS GALILEO GPSL2C E5AB
-extern const int conf_satellite_read_defaults[7];      // -1 -1 -1 0 -1 0 4
-extern const char *const conf_signal_track_keys[6];    // GPS GLONASS BDS SBAS GALILEO QZSS
-extern const int conf_signal_track_defaults[6];        // 15 13 3 0 9 15
-extern const char *const conf_snr_keys[3];             // L1 L2 L5
-extern const char *const conf_satellite_type_keys[5];  // GPS SBAS GLONASS BDS GALLIEO
+extern const char *const conf_satellite_keys[7];      // GPS GLONASS BEIDOU SBAS GALILEO GPSL2C E5AB
+extern const int conf_satellite_read_defaults[7];     // -1 -1 -1 0 -1 0 4
+extern const char *const conf_signal_track_keys[6];   // GPS GLONASS BDS SBAS GALILEO QZSS
+extern const int conf_signal_track_defaults[6];       // 15 13 3 0 9 15
+extern const char *const conf_snr_keys[3];            // L1 L2 L5
+extern const char *const conf_satellite_type_keys[5]; // GPS SBAS GLONASS BDS GALLIEO
 
 struct conf_field {
     const char *name;

@@ -6,7 +6,8 @@
 #include "conf/conf_schema.h"
 #include "framework/vt_path.h"
 
-namespace {
+namespace
+{
 json_t *all_true(const char *const *keys, size_t n)
 {
     json_t *obj = json_object();
@@ -46,8 +47,8 @@ json_t *factory_string_or_empty(const char *path)
 } // namespace
 
 const char *const conf_userlog_keys[13] = {
-    "power_on", "ex_power", "sat_ready",    "dsm_link_send_suc", "dsm_link_close", "record_switch", "ftp_push",
-    "email_warn", "bt_stat", "wifi_stat", "gsensor_stat",      "cors_status",    "g3_status"};
+    "power_on",   "ex_power", "sat_ready", "dsm_link_send_suc", "dsm_link_close", "record_switch", "ftp_push",
+    "email_warn", "bt_stat",  "wifi_stat", "gsensor_stat",      "cors_status",    "g3_status"};
 const char *const conf_mail_alert_ex_keys[4] = {"power_on", "ex_power", "low_bat", "ftp_push_fail"};
 const char *const conf_ethernet_keys[4] = {"IP", "Gateway", "Mask", "DNS"};
 const char *const conf_firewall_service_keys[5] = {"telnet_enable", "ssh_enable", "ftp_enable", "http_enable",
@@ -60,36 +61,45 @@ const char *const conf_snr_keys[3] = {"L1", "L2", "L5"};
 const char *const conf_satellite_type_keys[5] = {"GPS", "SBAS", "GLONASS", "BDS", "GALLIEO"};
 
 const conf_field conf_record_stream_fields[30] = {
-    {"recordId", CONF_INTEGER},      {"recordName", CONF_STRING},     {"auto", CONF_BOOLEAN},
-    {"timerOpen", CONF_BOOLEAN},     {"startTimeHour", CONF_INTEGER}, {"startTimeMin", CONF_INTEGER},
-    {"recordTimeLen", CONF_INTEGER}, {"timerDayOpen", CONF_BOOLEAN},  {"startTimeYear", CONF_INTEGER},
-    {"startTimeMonth", CONF_INTEGER}, {"startTimeDay", CONF_INTEGER}, {"memSize", CONF_INTEGER},
-    {"rolling", CONF_BOOLEAN},       {"storeInternal", CONF_BOOLEAN}, {"single", CONF_BOOLEAN},
-    {"clocksharp", CONF_BOOLEAN},    {"recordVTN", CONF_BOOLEAN},     {"recordVTM", CONF_BOOLEAN},
-    {"recordVRC", CONF_BOOLEAN},     {"recordBinex", CONF_BOOLEAN},   {"recordRinex", CONF_BOOLEAN},
-    {"recordRinexD", CONF_BOOLEAN},  {"rinex_version", CONF_STRING},  {"markerName", CONF_STRING},
-    {"obsName", CONF_STRING},        {"agencyName", CONF_STRING},     {"dataFrequence", CONF_STRING},
-    {"ftpPushChannel", CONF_INTEGER}, {"recordMethod", CONF_INTEGER}, {"recordHigh", CONF_STRING},
+    {"recordId", CONF_INTEGER},       {"recordName", CONF_STRING},     {"auto", CONF_BOOLEAN},
+    {"timerOpen", CONF_BOOLEAN},      {"startTimeHour", CONF_INTEGER}, {"startTimeMin", CONF_INTEGER},
+    {"recordTimeLen", CONF_INTEGER},  {"timerDayOpen", CONF_BOOLEAN},  {"startTimeYear", CONF_INTEGER},
+    {"startTimeMonth", CONF_INTEGER}, {"startTimeDay", CONF_INTEGER},  {"memSize", CONF_INTEGER},
+    {"rolling", CONF_BOOLEAN},        {"storeInternal", CONF_BOOLEAN}, {"single", CONF_BOOLEAN},
+    {"clocksharp", CONF_BOOLEAN},     {"recordVTN", CONF_BOOLEAN},     {"recordVTM", CONF_BOOLEAN},
+    {"recordVRC", CONF_BOOLEAN},      {"recordBinex", CONF_BOOLEAN},   {"recordRinex", CONF_BOOLEAN},
+    {"recordRinexD", CONF_BOOLEAN},   {"rinex_version", CONF_STRING},  {"markerName", CONF_STRING},
+    {"obsName", CONF_STRING},         {"agencyName", CONF_STRING},     {"dataFrequence", CONF_STRING},
+    {"ftpPushChannel", CONF_INTEGER}, {"recordMethod", CONF_INTEGER},  {"recordHigh", CONF_STRING},
 };
 const conf_field conf_ftp_server_fields[8] = {
     {"Index", CONF_INTEGER},    {"Description", CONF_STRING}, {"IP", CONF_STRING},         {"Port", CONF_INTEGER},
     {"Directory", CONF_STRING}, {"UserName", CONF_STRING},    {"UserPasswd", CONF_STRING}, {"LocalDir", CONF_STRING},
 };
 
-json_t *conf_default_userlog() { return all_true(conf_userlog_keys, 13); }
+json_t *conf_default_userlog()
+{
+    return all_true(conf_userlog_keys, 13);
+}
 
-json_t *conf_default_mail_alert_ex() { return all_true(conf_mail_alert_ex_keys, 4); }
+json_t *conf_default_mail_alert_ex()
+{
+    return all_true(conf_mail_alert_ex_keys, 4);
+}
 
 json_t *conf_default_firewall()
 {
-    return json_pack("{s:{s:b, s:b, s:b, s:b, s:b}, s:{s:s, s:b}, s:{s:s, s:o, s:o}, s:{s:s, s:o, s:o}}",
-                     "ServicePort", "telnet_enable", 1, "ssh_enable", 1, "ftp_enable", 1, "http_enable", 1,
-                     "https_enable", 1, "AntiAttack", "firewall_level", "low", "attack_protect", 0, "MacFilter", "mode",
-                     "disable", "blist_entries", mac_list(), "wlist_entries", mac_list(), "PortFilter", "mode",
-                     "disable", "blist_entries", port_list("all"), "wlist_entries", port_list(""));
+    return json_pack("{s:{s:b, s:b, s:b, s:b, s:b}, s:{s:s, s:b}, s:{s:s, s:o, s:o}, s:{s:s, s:o, s:o}}", "ServicePort",
+                     "telnet_enable", 1, "ssh_enable", 1, "ftp_enable", 1, "http_enable", 1, "https_enable", 1,
+                     "AntiAttack", "firewall_level", "low", "attack_protect", 0, "MacFilter", "mode", "disable",
+                     "blist_entries", mac_list(), "wlist_entries", mac_list(), "PortFilter", "mode", "disable",
+                     "blist_entries", port_list("all"), "wlist_entries", port_list(""));
 }
 
-json_t *conf_default_buzzer_control() { return json_pack("{s:b}", "buzzer_recording", 1); }
+json_t *conf_default_buzzer_control()
+{
+    return json_pack("{s:b}", "buzzer_recording", 1);
+}
 
 // TypeIndex 1 (code 2, cors-caster) and one entry per server type; the account
 // is a placeholder until the user enters one.
@@ -97,10 +107,10 @@ json_t *conf_default_rtk()
 {
     json_t *types = json_array();
     for (int i = 0; i < 6; ++i) {
-        json_array_append_new(types, json_pack("{s:i, s:s, s:{s:s, s:i}, s:s, s:{s:s, s:s}}", "TypeID", i,
-                                               "ServerType", conf_enum_name(conf_enum_rtk_server_type, i + 1),
-                                               "IpAddress", "IP", "192.168.1.1", "Port", 8765, "DataSource", "CMR",
-                                               "Account", "Name", "-", "Password", "-"));
+        json_array_append_new(types, json_pack("{s:i, s:s, s:{s:s, s:i}, s:s, s:{s:s, s:s}}", "TypeID", i, "ServerType",
+                                               conf_enum_name(conf_enum_rtk_server_type, i + 1), "IpAddress", "IP",
+                                               "192.168.1.1", "Port", 8765, "DataSource", "CMR", "Account", "Name", "-",
+                                               "Password", "-"));
     }
     return json_pack("{s:b, s:i, s:o}", "AutoOpen", 0, "TypeIndex", 1, "Type", types);
 }
@@ -138,7 +148,10 @@ json_t *conf_default_atmos_domestic()
                      "Interval", 10, "DectTypeT", "----", "DectTypeP", "----", "DectTypeH", "----", "Command", "----");
 }
 
-json_t *conf_default_vt_proto_response() { return json_pack("{s:i, s:i}", "SeniorMode", 0, "BootRecovery", 0); }
+json_t *conf_default_vt_proto_response()
+{
+    return json_pack("{s:i, s:i}", "SeniorMode", 0, "BootRecovery", 0);
+}
 
 json_t *conf_default_signal_track()
 {

@@ -4,13 +4,34 @@
 
 #include "conf/conf_schema.h"
 
-#define K(path, type) {path, type, CONF_DEF_NONE, nullptr, nullptr, nullptr}
-#define K_READ(path, type, json) {path, type, CONF_DEF_READ, json, nullptr, nullptr}
-#define K_MADE(path, type, json) {path, type, CONF_DEF_CREATED, json, nullptr, nullptr}
-#define K_NODE(path, kind, build) {path, CONF_OBJECT, kind, nullptr, build, nullptr}
-#define K_ENUM(path, en) {path, CONF_STRING, CONF_DEF_NONE, nullptr, nullptr, &en}
-#define K_ENUM_READ(path, en, json) {path, CONF_STRING, CONF_DEF_READ, json, nullptr, &en}
-#define K_ENUM_MADE(path, en, json) {path, CONF_STRING, CONF_DEF_CREATED, json, nullptr, &en}
+#define K(path, type)                                                                                                  \
+    {                                                                                                                  \
+        path, type, CONF_DEF_NONE, nullptr, nullptr, nullptr                                                           \
+    }
+#define K_READ(path, type, json)                                                                                       \
+    {                                                                                                                  \
+        path, type, CONF_DEF_READ, json, nullptr, nullptr                                                              \
+    }
+#define K_MADE(path, type, json)                                                                                       \
+    {                                                                                                                  \
+        path, type, CONF_DEF_CREATED, json, nullptr, nullptr                                                           \
+    }
+#define K_NODE(path, kind, build)                                                                                      \
+    {                                                                                                                  \
+        path, CONF_OBJECT, kind, nullptr, build, nullptr                                                               \
+    }
+#define K_ENUM(path, en)                                                                                               \
+    {                                                                                                                  \
+        path, CONF_STRING, CONF_DEF_NONE, nullptr, nullptr, &en                                                        \
+    }
+#define K_ENUM_READ(path, en, json)                                                                                    \
+    {                                                                                                                  \
+        path, CONF_STRING, CONF_DEF_READ, json, nullptr, &en                                                           \
+    }
+#define K_ENUM_MADE(path, en, json)                                                                                    \
+    {                                                                                                                  \
+        path, CONF_STRING, CONF_DEF_CREATED, json, nullptr, &en                                                        \
+    }
 
 #define MISC "ModuleList.misc."
 #define DSM "ModuleList.dsm."
@@ -20,12 +41,12 @@
 #define FW MISC "Firewall."
 
 // An RTK server entry: element of RTK.Type and of Link (first key differs).
-#define SERVER_ENTRY(base, en)                                                                                        \
+#define SERVER_ENTRY(base, en)                                                                                         \
     K_ENUM(base "ServerType", en), K(base "IpAddress", CONF_OBJECT), K(base "IpAddress.IP", CONF_STRING),              \
         K(base "IpAddress.Port", CONF_INTEGER), K(base "DataSource", CONF_STRING), K(base "Account", CONF_OBJECT),     \
         K(base "Account.Name", CONF_STRING), K(base "Account.Password", CONF_STRING)
 
-#define ATMOS_COMMON(base)                                                                                            \
+#define ATMOS_COMMON(base)                                                                                             \
     K_READ(base "Type", CONF_STRING, "\"----\""), K_READ(base "ID", CONF_STRING, "\"----\""),                          \
         K_READ(base "BaudRate", CONF_INTEGER, "9600"), K_READ(base "Interval", CONF_INTEGER, "10"),                    \
         K_READ(base "Command", CONF_STRING, "\"----\""), K(base "Status", CONF_BOOLEAN)
