@@ -2,13 +2,17 @@
 #include "conf/conf_access.h"
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
+#include "conf/conf_atomic.h"
 #include "conf/conf_file.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
+#include "framework/vt_path.h"
 
 namespace
 {
@@ -273,7 +277,13 @@ int conf_read_enum(const conf_site &at, json_t *parent, const char *path, uint32
     if (conf_enum_code(e, json_string_value(k.v), &c) != 0) {
         path_parts p;
         split(path, &p);
-        conf_log(at, "Get %s from %s configure failure: %s\n", p.key, p.parent,
+        char key[64];
+        size_t i = 0;
+        for (; p.key[i] != '\0' && i + 1 < sizeof(key); ++i) {
+            key[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(p.key[i])));
+        }
+        key[i] = '\0';
+        conf_log(at, "Get %s from %s configure failure: %s\n", key, p.parent,
                  json_is_string(k.v) ? json_string_value(k.v) : "(not a string)");
         if (e.fallback != CONF_NO_FALLBACK) {
             *code = static_cast<uint32_t>(e.fallback);
@@ -400,4 +410,42 @@ void conf_copy_text(char *dst, size_t len, const char *src)
         return;
     }
     snprintf(dst, len, "%s", src != nullptr ? src : "");
+}
+
+json_t *conf_fields(std::initializer_list<std::pair<const char *, json_t *>> members)
+{
+    json_t *obj = json_object();
+    bool ok = obj != nullptr;
+    for (const auto &m : members) {
+        if (m.second == nullptr || !ok) {
+            ok = false;
+            json_decref(m.second);
+        } else if (json_object_set_new(obj, m.first, m.second) != 0) { // consumes the value
+            ok = false;
+        }
+    }
+    if (!ok) {
+        json_decref(obj);
+        return nullptr;
+    }
+    return obj;
+}
+
+int conf_write_side_file(const conf_site &at, const char *path, const char *text, unsigned mode)
+{
+    conf_atomic_file f;
+    if (conf_atomic_open(&f, vt_path(path)) != 0) {
+        conf_log(at, "write %s failure\n", path);
+        return -1;
+    }
+    if (fchmod(f.fd, static_cast<mode_t>(mode)) != 0 || conf_atomic_write(&f, text, std::strlen(text)) != 0) {
+        conf_atomic_abort(&f);
+        conf_log(at, "write %s failure\n", path);
+        return -1;
+    }
+    if (conf_atomic_commit(&f) != 0) {
+        conf_log(at, "write %s failure\n", path);
+        return -1;
+    }
+    return 0;
 }

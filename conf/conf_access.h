@@ -10,7 +10,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <jansson.h>
+#include <utility>
 
 #include "conf/conf_schema.h"
 
@@ -26,6 +28,14 @@ void conf_log(const conf_site &at, const char *fmt, ...) __attribute__((format(p
 
 // Out-parameter check: when !ok logs "Parameter error: <names> is null" and gives -1.
 int conf_need(const conf_site &at, bool ok, const char *names);
+#define CONF_NEED(ok, names)                                                                                           \
+    do {                                                                                                               \
+        if (conf_need(CONF_HERE, (ok), (names)) != 0) {                                                                \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+// Error line with the calling function and line.
+#define CONF_ERR(fmt, ...) conf_log(CONF_HERE, fmt __VA_OPT__(, ) __VA_ARGS__)
 
 // --- nodes -----------------------------------------------------------------------
 // The object at a dotted path from the root ("" is the root), borrowed. A
@@ -68,6 +78,15 @@ int conf_merge(const conf_site &at, json_t *obj, json_t *fields);
 int conf_commit(const conf_site &at);
 // conf_put then conf_commit.
 int conf_store(const conf_site &at, json_t *parent, const char *path, json_t *value);
+
+// A new object from (key, value) pairs in their order; every value is consumed.
+// nullptr when any value is nullptr (a text the JSON library refused).
+json_t *conf_fields(std::initializer_list<std::pair<const char *, json_t *>> members);
+
+// Replaces a companion file of a setting (a system path, resolved under the
+// root) with `text`: temporary file, sync, rename, so the file is never half
+// written. `mode` is applied to the new file. Logs "write <path> failure".
+int conf_write_side_file(const conf_site &at, const char *path, const char *text, unsigned mode);
 
 // --- helpers ----------------------------------------------------------------------
 // Dotted text of a network-order address ("192.168.1.1"), in buf (>= 16 bytes).
