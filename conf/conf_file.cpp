@@ -309,8 +309,8 @@ int conf_free_config()
 
 int init_config()
 {
-    // The radio channel plan, kept outside the document, is loaded by its own
-    // store before this point.
+    // The radio channel plan (its own file, not this document) is loaded first;
+    // its calls belong here once the channel store exists.
     if (file_exists(conf_update_file_path())) {
         if (copy_or_log(g_conf.config_path, conf_backup_file_path()) != 0) {
             return -1;
