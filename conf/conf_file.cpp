@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -13,8 +14,7 @@
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 
-namespace
-{
+namespace {
 struct conf_store {
     char config_path[CONF_PATH_SIZE] = CONF_DEFAULT_CONFIG_PATH;
     char update_path[CONF_PATH_SIZE] = {};
@@ -44,8 +44,7 @@ const char *companion_path(char *out, const char *name)
 
 bool file_exists(const char *path, off_t *size = nullptr)
 {
-    struct stat st {
-    };
+    struct stat st {};
     if (stat(vt_path(path).c_str(), &st) != 0) {
         return false;
     }
@@ -94,11 +93,6 @@ int take_backup()
     return copy_file(g_conf.config_path, conf_backup_file_path());
 }
 
-int dump_cb(const char *buffer, size_t size, void *data)
-{
-    return conf_atomic_write(static_cast<conf_atomic_file *>(data), buffer, size);
-}
-
 // Logs a long JSON text in pieces cut at line ends, each within one log line.
 void log_json_text(int level, const char *text)
 {
@@ -129,10 +123,25 @@ void log_json(int level, const json_t *node)
     }
 }
 
-// Loads the config file; on failure logs and drops the root.
+// A document the manager can start from: valid, and with the module list.
+// Checking the list before the companions are removed means a file without
+// it is rolled back like any broken file, instead of stopping every start.
+int load_for_start()
+{
+    if (load_config_file(g_conf.config_path) != 0) {
+        return -1;
+    }
+    if (!json_is_object(json_object_get(g_conf.root, "ModuleList"))) {
+        VT_LOG(VT_LOG_WARN, "Can't find \"ModuleList\" field in configure file \n");
+        return -1;
+    }
+    return 0;
+}
+
+// Loads the config file for the start-up; on failure logs and drops the root.
 int load_or_log()
 {
-    if (load_config_file(g_conf.config_path) == 0) {
+    if (load_for_start() == 0) {
         return 0;
     }
     VT_LOG(VT_LOG_ERROR, "load configure file : %s failure\n", g_conf.config_path);
@@ -149,7 +158,8 @@ int install_default_and_load()
     return load_or_log();
 }
 
-// Steps 4 and 5 of the start-up: the current file did not load.
+// The current file did not load: keep it as the error file, then try the
+// backup, then the factory default.
 int rollback()
 {
     conf_free_config();
@@ -299,8 +309,8 @@ int conf_free_config()
 
 int init_config()
 {
-    // The radio channel plan, kept outside the document, is loaded by its own
-    // store before this point.
+    // The radio channel plan (its own file, not this document) is loaded first;
+    // its calls belong here once the channel store exists.
     if (file_exists(conf_update_file_path())) {
         if (copy_or_log(g_conf.config_path, conf_backup_file_path()) != 0) {
             return -1;
@@ -310,7 +320,7 @@ int init_config()
             return -1;
         }
     }
-    if (load_config_file(g_conf.config_path) != 0) {
+    if (load_for_start() != 0) {
         if (rollback() != 0) {
             return -1;
         }
@@ -352,16 +362,19 @@ int save_configure_to_disk()
     if (file_exists(g_conf.config_path) && take_backup() != 0) {
         VT_LOG(VT_LOG_WARN, "copy %s  ---> %s failure\n", g_conf.config_path, conf_backup_file_path());
     }
+    // The whole text first, then one write: the file is written in one piece.
+    char *text = json_dumps(g_conf.root, CONF_DUMP_FLAGS);
     conf_atomic_file out;
-    int rc = conf_atomic_open(&out, vt_path(g_conf.config_path));
+    int rc = text != nullptr ? conf_atomic_open(&out, vt_path(g_conf.config_path)) : -1;
     if (rc == 0) {
-        rc = json_dump_callback(g_conf.root, dump_cb, &out, CONF_DUMP_FLAGS);
+        rc = conf_atomic_write(&out, text, std::strlen(text));
         if (rc == 0) {
             rc = conf_atomic_commit(&out);
         } else {
             conf_atomic_abort(&out);
         }
     }
+    free(text);
     if (rc != 0) {
         VT_LOG(VT_LOG_ERROR, " save configure\tinformation failure\n");
         return -1;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +13,7 @@
 #include "conf/conf_file.h"
 #include "tests/conf/conf_fixture.h"
 
-namespace
-{
+namespace {
 constexpr int kKills = 220;
 
 // Sequence number of the loaded document: -1 for a document without one (the
@@ -56,7 +56,7 @@ TEST(ConfCrash, KilledSaverLeavesTheLastOrThePreviousDocument)
     json_decref(doc);
 
     std::mt19937 rng(20261212);
-    std::uniform_int_distribution<int> delay_us(0, 10000);
+    std::uniform_int_distribution<int> delay_us(0, 3000);
     int acked = 0;     // last save the killed process reported complete
     int as_last = 0;   // next start found that save
     int in_flight = 0; // next start found the save that was under way at the kill
@@ -85,6 +85,14 @@ TEST(ConfCrash, KilledSaverLeavesTheLastOrThePreviousDocument)
             close(p[0]);
             break;
         }
+        // Wait for the first save, so that every kill falls among saves.
+        struct pollfd pfd = {p[0], POLLIN, 0};
+        int first = 0;
+        ASSERT_EQ(poll(&pfd, 1, 5000), 1) << "no save within 5 s at kill " << i;
+        ASSERT_EQ(read(p[0], &first, sizeof(first)), static_cast<ssize_t>(sizeof(first)));
+        ASSERT_EQ(first, acked + 1);
+        acked = first;
+        ++saves;
         usleep(static_cast<useconds_t>(delay_us(rng)));
         ASSERT_EQ(kill(pid, SIGKILL), 0);
         int status = 0;
@@ -107,6 +115,5 @@ TEST(ConfCrash, KilledSaverLeavesTheLastOrThePreviousDocument)
            "the save under way %d times, anything else 0 times\n",
            kKills, saves, as_last, in_flight);
     EXPECT_EQ(as_last + in_flight, kKills);
-    EXPECT_GT(saves, kKills / 2); // the kills fell among saves, not only at start-up
     conf_free_config();
 }
