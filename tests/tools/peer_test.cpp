@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <sys/shm.h>
 
 #include "framework/vt_module_ids.h"
 #include "tests/tools/tools_fixture.h"
@@ -223,4 +225,35 @@ TEST(PeerAttach, UnderAGivenRootOnlyForModulesOneToSix)
     EXPECT_EQ(peer_module_id("3"), 3);
     EXPECT_EQ(peer_module_id("mng"), -1);
     EXPECT_EQ(peer_module_id("0"), -1);
+}
+
+// A packet whose length word lies beyond the slot (a broken sender) is copied
+// only up to the slot's end, even in the ring's last slot, and shown as such.
+TEST(PeerAttach, LengthBeyondTheSlotIsCutAtTheSlotEnd)
+{
+    Sandbox sb;
+    sb.activate();
+    vt_eps mng_side{};
+    ASSERT_EQ(vt_eps_init(VT_MOD_ID_MISC, &mng_side), 0);
+    vt_eps_ring *ring = mng_side.to_mod;
+    ring->rd_sp = VT_EPS_SLOT_NUM - 1;
+    ring->wr_sp = VT_EPS_SLOT_NUM - 1;
+    uint8_t *slot = ring->slots[VT_EPS_SLOT_NUM - 1];
+    const uint32_t head[4] = {VT_CMD_TYPE_ASK, 9, 44, 0xFFFFFFFFu};
+    std::memcpy(slot, head, sizeof(head));
+    std::memset(slot + VT_CMD_HEAD_LEN, 0xab, VT_CMD_DAT_MAX);
+    ring->wr_sp.store(0, std::memory_order_release);
+
+    Peer misc;
+    ASSERT_EQ(misc.attach(VT_MOD_ID_MISC), 0);
+    std::optional<PeerPacket> p = misc.recv(2000ms);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->cmd_len, 0xFFFFFFFFu);
+    EXPECT_EQ(p->data, Bytes(VT_CMD_DAT_MAX, 0xab));
+    EXPECT_EQ(ring->rd_sp.load(), 0u) << "the slot was released";
+    EXPECT_NE(peer_format_packet("mng -> misc:", *p).find("cmd_len is beyond the slot; 7168 bytes shown"),
+              std::string::npos);
+    misc.detach();
+    shmdt(mng_side.to_mod);
+    shmdt(mng_side.to_mng);
 }
