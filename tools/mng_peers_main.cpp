@@ -36,7 +36,8 @@ constexpr AnswerRow kAnswers[] = {
 const char kUsage[] = "usage: mng-peers [--root DIR] [--skip MODULE]...\n"
                       "Attaches as the six modules (gnss, dsm, misc, file, ui, cgi) under DIR\n"
                       "(default: $MNG_ROOT, else /), answers every ask of the manager that\n"
-                      "carries an action id with result 1, and prints every packet, until\n"
+                      "carries an action id with result 1 (answer id from its table, by\n"
+                      "default the ask's own command id), and prints every packet, until\n"
                       "SIGINT or SIGTERM. It takes those modules' places on their rings;\n"
                       "--skip MODULE leaves one to another process (a real module, mngctl\n"
                       "or a test). Example: mng-peers --root /tmp/sb --skip cgi\n";
