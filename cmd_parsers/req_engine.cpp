@@ -1,0 +1,445 @@
+#include "cmd_parsers/req_engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/vt_log.h"
+#include "framework/vt_module_ids.h"
+#include "framework/vt_outtime.h"
+#include "framework/vt_parser.h"
+
+const req_family kFamilyCgi = {"cgi", VT_MOD_ID_CGI, 105, "MNG_TO_CGI_CMD_ID__ASW_"};
+const req_family kFamilyDsm = {"dsm", VT_MOD_ID_DSM, 99, "MNG_TO_DSM_CMD_ID__ASW_"};
+const req_family kFamilyUi = {"ui", VT_MOD_ID_UI, 52, "MNG_TO_UI_CMD_ID__ASW_"};
+const req_family kFamilyDev = {"dev", 0, 2, "MNG_TO_DEV_CMD_ID__ASW_"};
+
+namespace {
+constexpr uint32_t kCmdSlots = 456;
+constexpr uint32_t kTypeSlots = 167;
+
+struct row_ref {
+    const req_row *row;
+    const req_family *family;
+};
+
+// Command id -> row, and action type -> row: filled once at registration.
+row_ref g_by_cmd[kCmdSlots] = {};
+row_ref g_by_type[kTypeSlots] = {};
+uint32_t g_type_of_cmd[kCmdSlots] = {};
+uint32_t g_next_type = 1;
+
+uint8_t g_param[VT_CMD_DAT_MAX];   // request parameter, zero-padded
+uint8_t g_payload[VT_CMD_DAT_MAX]; // outgoing payloads
+
+bool reserved_type(uint32_t t)
+{
+    return std::find(std::begin(kReservedActionTypes), std::end(kReservedActionTypes), t) !=
+           std::end(kReservedActionTypes);
+}
+
+// The system's handler name for log lines: "cgi_to_mng_cmd__get_pdop_mask__parser".
+const char *handler_name(const row_ref &r, const char *suffix, char *buf, size_t len)
+{
+    snprintf(buf, len, "%s_to_mng_cmd__%s__%s", r.family->name, r.row->verb, suffix);
+    return buf;
+}
+
+const char *action_name(const row_ref &r, const char *suffix, char *buf, size_t len)
+{
+    snprintf(buf, len, "mng_action__%s_%s__%s", r.family->name, r.row->verb, suffix);
+    return buf;
+}
+
+// "get_pdop_mask" -> "get pdop mask"
+void verb_words(const char *verb, char *buf, size_t len)
+{
+    snprintf(buf, len, "%s", verb);
+    for (char *p = buf; *p != '\0'; ++p) {
+        if (*p == '_') {
+            *p = ' ';
+        }
+    }
+}
+
+uint32_t answer_id_of(const row_ref &r) { return r.row->answer_id != 0 ? r.row->answer_id : r.family->set_result_id; }
+
+bool is_setting(const req_row &row) { return row.shape == REQ_FWD_SET || row.shape == REQ_SET; }
+
+void upper(const char *in, char *out, size_t len)
+{
+    size_t i = 0;
+    for (; in[i] != '\0' && i + 1 < len; ++i) {
+        out[i] = static_cast<char>(in[i] >= 'a' && in[i] <= 'z' ? in[i] - 32 : in[i]);
+    }
+    out[i] = '\0';
+}
+
+int send_answer(uint32_t mod, uint32_t act_id, const row_ref &r, uint32_t answer_id, const void *data, uint32_t len)
+{
+    if (manager_answer_command_send(mod, act_id, answer_id, data, len) != 0) {
+        char fam[8];
+        upper(r.family->name, fam, sizeof(fam));
+        const char *name = r.row->answer_name != nullptr && answer_id == r.row->answer_id ? r.row->answer_name
+                                                                                         : "SET_RESULT";
+        VT_LOG(VT_LOG_ERROR, "mng_to_%s_answer_command_send MNG_TO_%s_CMD_ID__ASW_%s failure\n", r.family->name, fam,
+               name);
+        return -1;
+    }
+    return 0;
+}
+
+// Answer the failure of a request: result 2 for a setting, zeros for a query.
+void answer_failure(uint32_t mod, uint32_t act_id, const row_ref &r, uint32_t result)
+{
+    if (is_setting(*r.row)) {
+        send_answer(mod, act_id, r, answer_id_of(r), &result, 4);
+    } else {
+        std::memset(g_payload, 0, r.row->answer_len);
+        send_answer(mod, act_id, r, answer_id_of(r), g_payload, r.row->answer_len);
+    }
+}
+
+// Requester of a shared-device-set request; false when it is refused.
+bool dev_requester(const req_row &row, uint32_t mod, const char *fn)
+{
+    bool ok = row.any_module ? (mod >= 1 && mod <= VT_MOD_ID_MAX)
+                             : (mod == VT_MOD_ID_DSM || mod == VT_MOD_ID_UI || mod == VT_MOD_ID_CGI);
+    if (!ok) {
+        vt_log(VT_LOG_DEBUG, "%s %d : unsupport mod id%d \n", fn, __LINE__, static_cast<int>(mod));
+    }
+    return ok;
+}
+
+int run_query(const req_ctx &ctx, const row_ref &r)
+{
+    const req_row &row = *r.row;
+    std::memset(g_payload, 0, row.answer_len);
+    if (row.read == nullptr || row.read(g_payload, row.answer_len) != 0) {
+        VT_LOG(VT_LOG_ERROR, "%s() error\n", row.read_name != nullptr ? row.read_name : row.verb);
+        std::memset(g_payload, 0, row.answer_len);
+    }
+    send_answer(ctx.requester, ctx.act_id, r, answer_id_of(r), g_payload, row.answer_len);
+    return 0;
+}
+
+int run_set(const req_ctx &ctx, const row_ref &r)
+{
+    const req_row &row = *r.row;
+    uint32_t result = 2;
+    if (row.write != nullptr && row.write(ctx.param, ctx.param_len) == 0) {
+        result = 1;
+    } else {
+        VT_LOG(VT_LOG_ERROR, "%s( ) failure\n", row.write_name != nullptr ? row.write_name : row.verb);
+    }
+    if (result == 1 && row.owner_mod != 0) {
+        // Tell the module that shows the setting (no answer expected).
+        std::memset(g_payload, 0, row.fwd_len);
+        std::memcpy(g_payload, ctx.param, std::min(row.fwd_len, ctx.param_len));
+        manager_ask_command_send(row.owner_mod, VT_ACT_ID_NONE, row.owner_cmd, g_payload, row.fwd_len);
+    }
+    send_answer(ctx.requester, ctx.act_id, r, answer_id_of(r), &result, 4);
+    if (row.after != nullptr) {
+        row.after(ctx, result);
+    }
+    return 0;
+}
+
+int run_notify(const req_ctx &ctx, const row_ref &r)
+{
+    const req_row &row = *r.row;
+    uint32_t len = row.fwd_len;
+    uint32_t cmd = row.owner_cmd;
+    std::memset(g_payload, 0, len);
+    std::memcpy(g_payload, ctx.param, std::min(len, ctx.param_len));
+    if (row.build != nullptr && row.build(ctx, g_payload, &len, &cmd) != 0) {
+        return -1;
+    }
+    manager_ask_command_send(row.owner_mod, VT_ACT_ID_NONE, cmd, g_payload, len);
+    if (row.after != nullptr) {
+        row.after(ctx, 1);
+    }
+    return 0;
+}
+
+int run_forward(const req_ctx &ctx, const row_ref &r)
+{
+    const req_row &row = *r.row;
+    char fn[96];
+    handler_name(r, "parser", fn, sizeof(fn));
+    uint32_t len = row.fwd_len;
+    uint32_t cmd = row.owner_cmd;
+    std::memset(g_payload, 0, len);
+    std::memcpy(g_payload, ctx.param, std::min(len, ctx.param_len));
+    if (row.build != nullptr && row.build(ctx, g_payload, &len, &cmd) != 0) {
+        answer_failure(ctx.requester, ctx.act_id, r, 2);
+        return -1;
+    }
+    vt_action *act = nullptr;
+    if (vt_action_allocate(&act) != 0) {
+        vt_log(VT_LOG_ERROR, "%s %d : get_bt_info : action_allocate > err\n", fn, __LINE__);
+        return -1;
+    }
+    act->type = g_type_of_cmd[row.cmd_id];
+    act->req_cmd_id = ctx.cmd_id;
+    act->req_act_id = ctx.act_id;
+    auto *priv = vt_action_priv<req_priv>(act);
+    priv->requester = ctx.requester;
+    priv->kept_len = std::min<uint32_t>(ctx.param_len, sizeof(priv->kept));
+    std::memcpy(priv->kept, ctx.param, priv->kept_len);
+    priv->counter = 0;
+    if (row.wait.scheme == WAIT_BUDGET) {
+        priv->counter = static_cast<int32_t>(row.wait.budget) - static_cast<int32_t>(row.wait.first_step);
+    }
+    if (vt_use_one_outtime_action(act->alloc_time, &act->act_id, &priv->entry) != 0) {
+        vt_log(VT_LOG_ERROR, "%s %d : vt_use_one_outtime_action  cmd id : %d > err\n", fn, __LINE__,
+               static_cast<int>(ctx.cmd_id));
+        vt_action_free(act);
+        return -1;
+    }
+    vt_chang_one_outtime_action(priv->entry, row.wait.first, &act->act_id);
+    if (manager_ask_command_send(row.owner_mod, act->act_id, cmd, g_payload, len) != 0) {
+        char mod_up[8];
+        upper(get_app_name(row.owner_mod) != nullptr ? get_app_name(row.owner_mod) : "", mod_up, sizeof(mod_up));
+        vt_log(VT_LOG_ERROR, "%s %d : mng_to_%s_ask_command_send  MNG_TO_%s_CMD_ID__%s error \n", fn, __LINE__,
+               get_app_name(row.owner_mod), mod_up, row.owner_cmd_name != nullptr ? row.owner_cmd_name : row.verb);
+        if (vt_empty_one_outtime_action(priv->entry) != 0) {
+            vt_log(VT_LOG_ERROR, "%s %d : vt_empty_one_outtime_action > err \n", fn, __LINE__);
+        }
+        if (vt_action_free(act) != 0) {
+            vt_log(VT_LOG_ERROR, "%s %d : vt_action_free > err \n", fn, __LINE__);
+        }
+        answer_failure(ctx.requester, ctx.act_id, r, 2);
+        return -1;
+    }
+    return 0;
+}
+
+int engine_answer(const uint8_t *pkg, vt_action *act)
+{
+    if (act == nullptr || act->type >= kTypeSlots || g_by_type[act->type].row == nullptr) {
+        VT_LOG(VT_LOG_ERROR, "parameter error\n");
+        return -1;
+    }
+    const row_ref &r = g_by_type[act->type];
+    const req_row &row = *r.row;
+    char fn[96];
+    action_name(r, "answer", fn, sizeof(fn));
+    if (act->type != g_type_of_cmd[row.cmd_id]) {
+        vt_log(VT_LOG_ERROR, "%s %d : action type is wrong : %d\n", fn, __LINE__, static_cast<int>(act->type));
+        return -1;
+    }
+    const uint8_t *dat = nullptr;
+    uint32_t len = 0;
+    if (get_cmd_dat(pkg, &dat) != 0 || get_cmd_len(pkg, &len) != 0) {
+        vt_log(VT_LOG_ERROR, "%s %d : get_cmd_dat  get_gnss_data_asw_cmd error\n", fn, __LINE__);
+        return -1;
+    }
+    len = std::min<uint32_t>(len, VT_CMD_DAT_MAX);
+    auto *priv = vt_action_priv<req_priv>(act);
+    uint32_t requester = std::min<uint32_t>(priv->requester, VT_MOD_ID_MAX);
+    if (row.shape == REQ_FWD_SET) {
+        uint32_t result = 0; // a short answer reads as zero
+        std::memcpy(&result, dat, std::min<uint32_t>(len, 4));
+        if (result == 1 && row.write != nullptr && row.write(priv->kept, priv->kept_len) != 0) {
+            vt_log(VT_LOG_ERROR, "%s %d : %s( ) failure\n", fn, __LINE__,
+                   row.write_name != nullptr ? row.write_name : row.verb);
+        }
+        send_answer(requester, act->req_act_id, r, answer_id_of(r), &result, 4);
+        req_ctx ctx = {&row, pkg, act->req_act_id, act->req_cmd_id, requester, priv->kept, priv->kept_len};
+        uint32_t entry = priv->entry;
+        release_action_outtime(entry, act);
+        if (row.after != nullptr) {
+            row.after(ctx, result);
+        }
+        return 0;
+    }
+    std::memset(g_payload, 0, row.answer_len);
+    std::memcpy(g_payload, dat, std::min(len, row.answer_len));
+    send_answer(requester, act->req_act_id, r, answer_id_of(r), g_payload, row.answer_len);
+    return release_action_outtime(priv->entry, act);
+}
+
+int engine_outtime(vt_action *act, uint32_t entry)
+{
+    if (act == nullptr || act->type >= kTypeSlots || g_by_type[act->type].row == nullptr) {
+        VT_LOG(VT_LOG_ERROR, "parameter error\n");
+        return -1;
+    }
+    const row_ref &r = g_by_type[act->type];
+    const req_row &row = *r.row;
+    char fn[96];
+    action_name(r, "outtime", fn, sizeof(fn));
+    vt_log(VT_LOG_DEBUG, "%s %d : process outtime %d | %d \n", fn, __LINE__, static_cast<int>(act->type),
+           static_cast<int>(entry));
+    auto *priv = vt_action_priv<req_priv>(act);
+    if (row.wait.scheme == WAIT_RETRY && priv->counter <= 2) {
+        vt_log(VT_LOG_DEBUG, "%s %d : _+_+outtime count %d\n", fn, __LINE__, static_cast<int>(priv->counter));
+        ++priv->counter;
+        vt_chang_one_outtime_action(entry, row.wait.rearm, &act->act_id);
+        return 0;
+    }
+    if (row.wait.scheme == WAIT_BUDGET && priv->counter >= 1) {
+        vt_chang_one_outtime_action(entry, row.wait.rearm, &act->act_id);
+        priv->counter -= row.wait.step;
+        return 0;
+    }
+    uint32_t requester = std::min<uint32_t>(priv->requester, VT_MOD_ID_MAX);
+    answer_failure(requester, act->req_act_id, r, 3);
+    release_action_outtime(entry, act);
+    return 0;
+}
+} // namespace
+
+int req_engine_parser(const uint8_t *pkg)
+{
+    uint32_t cmd_id = 0;
+    get_cmd_id(pkg, &cmd_id);
+    if (cmd_id >= kCmdSlots || g_by_cmd[cmd_id].row == nullptr) {
+        VT_LOG(VT_LOG_ERROR, "command invalid : cmd = %d\n", static_cast<int>(cmd_id));
+        return -1;
+    }
+    const row_ref &r = g_by_cmd[cmd_id];
+    const req_row &row = *r.row;
+    char fn[96], words[64];
+    handler_name(r, "parser", fn, sizeof(fn));
+    verb_words(row.verb, words, sizeof(words));
+    vt_log(VT_LOG_DEBUG, "%s %d : %s request mng to %s\n", fn, __LINE__, r.family->name, words);
+
+    const uint8_t *dat = nullptr;
+    uint32_t len = 0;
+    if (get_cmd_dat(pkg, &dat) != 0 || get_cmd_len(pkg, &len) != 0) {
+        vt_log(VT_LOG_ERROR, "%s %d : get_cmd_dat  %s_ask_cmd error\n", fn, __LINE__, row.verb);
+        return -1;
+    }
+    req_ctx ctx{};
+    ctx.row = &row;
+    ctx.pkg = pkg;
+    ctx.cmd_id = cmd_id;
+    if (get_cmd_act_id(pkg, &ctx.act_id) != 0) {
+        vt_log(VT_LOG_ERROR, "%s %d : get_cmd_id  %s_ask_cmd error\n", fn, __LINE__, row.verb);
+        return -1;
+    }
+    len = std::min<uint32_t>(len, VT_CMD_DAT_MAX);
+    uint32_t offset = 0;
+    ctx.requester = r.family->requester;
+    if (r.family->requester == 0) {
+        uint32_t mod = 0; // missing bytes read as zero
+        std::memcpy(&mod, dat, std::min<uint32_t>(len, 4));
+        if (!dev_requester(row, mod, fn)) {
+            return -1;
+        }
+        ctx.requester = mod;
+        offset = 4;
+    }
+    // The parameter, bounded by cmd_len: bytes the request lacks read as zero.
+    uint32_t avail = len > offset ? len - offset : 0;
+    uint32_t want = std::min<uint32_t>(row.req_len, VT_CMD_DAT_MAX - offset);
+    std::memset(g_param, 0, want);
+    std::memcpy(g_param, dat + offset, std::min(avail, want));
+    ctx.param = g_param;
+    ctx.param_len = want;
+
+    switch (row.shape) {
+    case REQ_QUERY:
+        return run_query(ctx, r);
+    case REQ_SET:
+        return run_set(ctx, r);
+    case REQ_FWD_SET:
+    case REQ_FWD_QUERY:
+        return run_forward(ctx, r);
+    case REQ_NOTIFY:
+        return run_notify(ctx, r);
+    case REQ_CUSTOM:
+        return row.parser != nullptr ? row.parser(ctx) : -1;
+    case REQ_NO_PARSER:
+        break;
+    }
+    return -1;
+}
+
+void req_engine_register(const req_table *const *tables, uint32_t count)
+{
+    for (uint32_t t = 0; t < count; ++t) {
+        const req_table &tab = *tables[t];
+        for (uint32_t i = 0; i < tab.count; ++i) {
+            const req_row &row = tab.rows[i];
+            if (row.cmd_id == 0 || row.cmd_id >= kCmdSlots) {
+                VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(row.cmd_id), 1,
+                       static_cast<int>(kCmdSlots));
+                exit(1);
+            }
+            g_by_cmd[row.cmd_id] = {&row, tab.family};
+            register_cmd_parser(VT_MOD_ID_MNG, row.cmd_id, row.shape == REQ_NO_PARSER ? nullptr : req_engine_parser);
+            if (row.shape != REQ_FWD_SET && row.shape != REQ_FWD_QUERY) {
+                continue;
+            }
+            while (reserved_type(g_next_type)) {
+                ++g_next_type;
+            }
+            uint32_t type = g_next_type++;
+            if (type >= kTypeSlots) {
+                VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(type), 1,
+                       static_cast<int>(kTypeSlots));
+                exit(1);
+            }
+            g_type_of_cmd[row.cmd_id] = type;
+            g_by_type[type] = {&row, tab.family};
+            register_action_type(VT_MOD_ID_MNG, type, engine_answer, engine_outtime);
+        }
+    }
+}
+
+uint32_t req_engine_action_type(uint32_t cmd_id) { return cmd_id < kCmdSlots ? g_type_of_cmd[cmd_id] : 0; }
+
+void req_engine_reset()
+{
+    std::fill(std::begin(g_by_cmd), std::end(g_by_cmd), row_ref{});
+    std::fill(std::begin(g_by_type), std::end(g_by_type), row_ref{});
+    std::fill(std::begin(g_type_of_cmd), std::end(g_type_of_cmd), 0u);
+    g_next_type = 1;
+}
+
+int req_answer(const req_ctx &ctx, uint32_t answer_id, const void *data, uint32_t len)
+{
+    row_ref r = {ctx.row, g_by_cmd[ctx.cmd_id < kCmdSlots ? ctx.cmd_id : 0].family};
+    if (r.family == nullptr) {
+        return manager_answer_command_send(ctx.requester, ctx.act_id, answer_id, data, len);
+    }
+    return send_answer(ctx.requester, ctx.act_id, r, answer_id, data, len);
+}
+
+int req_answer_result(const req_ctx &ctx, uint32_t result)
+{
+    const req_family *fam = ctx.cmd_id < kCmdSlots ? g_by_cmd[ctx.cmd_id].family : nullptr;
+    uint32_t id = ctx.row != nullptr && ctx.row->answer_id != 0 ? ctx.row->answer_id
+                                                                 : (fam != nullptr ? fam->set_result_id : 0);
+    return req_answer(ctx, id, &result, 4);
+}
+
+int req_forward(const req_ctx &ctx, uint32_t owner_mod, uint32_t owner_cmd, const void *payload, uint32_t len)
+{
+    (void)ctx;
+    return manager_ask_command_send(owner_mod, VT_ACT_ID_NONE, owner_cmd, payload, len);
+}
+
+int answer_cgi_set_result(uint32_t act_id, uint32_t result)
+{
+    if (manager_answer_command_send(VT_MOD_ID_CGI, act_id, 105, &result, 4) != 0) {
+        VT_LOG(VT_LOG_ERROR, "mng_to_cgi_answer_command_send  MNG_TO_CGI_CMD_ID__ASW_SET_RESULT error \n");
+        return -1;
+    }
+    return 0;
+}
+
+int answer_ui_set_result(uint32_t act_id, uint32_t result)
+{
+    if (manager_answer_command_send(VT_MOD_ID_UI, act_id, 52, &result, 4) != 0) {
+        VT_LOG(VT_LOG_ERROR, "mng_to_ui_answer_command_send  MNG_TO_UI_CMD_ID__ASW_SET_RESULT error \n");
+        return -1;
+    }
+    return 0;
+}
