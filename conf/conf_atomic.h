@@ -1,0 +1,26 @@
+// Atomic file replacement: the new content goes to "<path>.tmp" in the same
+// directory, is synced, renamed over the path and the directory is synced, so
+// a crash or power cut leaves either the old or the new file, never a mix.
+// Paths here are already resolved under the file-system root.
+#pragma once
+#include <cstddef>
+#include <string>
+
+struct conf_atomic_file {
+    std::string path; // final name
+    std::string tmp;  // "<path>.tmp"
+    int fd = -1;
+};
+
+// Opens (creating or truncating) the temporary file with mode 0666 less umask.
+int conf_atomic_open(conf_atomic_file *f, const std::string &path);
+// Writes all of data; -1 on any short or failed write.
+int conf_atomic_write(conf_atomic_file *f, const void *data, size_t len);
+// fsync, close, rename over the final name, fsync the directory.
+// On failure the temporary file is removed and the final name is untouched.
+int conf_atomic_commit(conf_atomic_file *f);
+// Closes and removes the temporary file; the final name is untouched.
+void conf_atomic_abort(conf_atomic_file *f);
+
+// Syncs the directory that holds `path` (so a rename or link in it is durable).
+int conf_sync_parent_dir(const std::string &path);

@@ -1,0 +1,365 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "conf/conf_file.h"
+#include "conf/conf_schema.h"
+#include "framework/vt_module_ids.h"
+#include "tests/conf/conf_fixture.h"
+
+namespace fs = std::filesystem;
+
+TEST(ConfPaths, CompanionsLiveBesideTheConfigFile)
+{
+    struct Case {
+        const char *config;
+        const char *dir; // expected directory part of every companion
+    } cases[] = {
+        {"/data/app/conf/q19.cfg", "/data/app/conf/"},
+        {"q19.cfg", ""},
+        {"/q19.cfg", "/"},
+        {"rel/dir/x.json", "rel/dir/"},
+        {"/data/app/conf/", "/data/app/conf/"},
+    };
+    for (const Case &c : cases) {
+        conf_set_config_path(c.config);
+        std::string dir = c.dir;
+        EXPECT_EQ(conf_update_file_path(), dir + "update.cfg") << c.config;
+        EXPECT_EQ(conf_default_file_path(), dir + "default.cfg") << c.config;
+        EXPECT_EQ(conf_error_file_path(), dir + "error.cfg") << c.config;
+        EXPECT_EQ(conf_backup_file_path(), dir + "backup.cfg") << c.config;
+    }
+    conf_set_config_path(nullptr);
+    EXPECT_STREQ(conf_get_config_path(), "/data/app/conf/q19.cfg");
+}
+
+TEST(ConfPaths, LongPathsAreCutTo255Characters)
+{
+    std::string dir = "/" + std::string(250, 'd') + "/";
+    std::string path = dir + std::string(100, 'f');
+    conf_set_config_path(path.c_str());
+    EXPECT_EQ(std::string(conf_get_config_path()), path.substr(0, 255));
+    // The directory takes 252 characters: only "upd" of the name fits.
+    EXPECT_EQ(std::string(conf_update_file_path()), dir + "upd");
+    EXPECT_EQ(std::strlen(conf_backup_file_path()), 255u);
+    conf_set_config_path(nullptr);
+}
+
+TEST_F(ConfTest, LoadChecksMagicAndVersionWithTheirMessages)
+{
+    struct Case {
+        const char *text;
+        int rc;
+        const char *message;
+        bool root_kept; // a parsed but invalid document stays as the root
+    } cases[] = {
+        {R"({"ConfigMagic": "7xx7xx7", "Version": "1.0"})", 0, nullptr, true},
+        {R"({"ConfigMagic": "7xx7xx7", "Version": "1.1"})", -1, "Version : 1.1 is not fit to this version of program",
+         true},
+        {R"({"ConfigMagic": 7, "Version": "1.0"})", -1, "Can't find \"ConfigMagic\" field in configure file ", true},
+        {R"({"ConfigMagic": "7xx7xx8", "Version": "1.0"})", -1,
+         "ConfigMagic : \"7xx7xx8\" is not fit to this version of program", true},
+        {R"({"ConfigMagic": "7xx7xx7"})", -1, "Can't find \"Version\" field in configure file ", true},
+        {R"({"ConfigMagic": "7xx7xx7", "Version": 1.0})", -1, "Can't find \"Version\" field in configure file ", true},
+        {R"([1, 2])", -1, "Can't find \"ConfigMagic\" field", true},
+        {R"({"ConfigMagic": "7xx7)", -1, "/data/app/conf/q19.cfg: line 1: col", false},
+        {"", -1, "/data/app/conf/q19.cfg: line ", false},
+    };
+    for (const Case &c : cases) {
+        sb.write_file(kCfg, c.text);
+        log.lines().clear();
+        EXPECT_EQ(load_config_file(kCfg), c.rc) << c.text;
+        if (c.message != nullptr) {
+            EXPECT_TRUE(log.contains(c.message)) << c.text;
+        }
+        EXPECT_EQ(conf_get_root_config() != nullptr, c.root_kept) << c.text;
+        conf_free_config();
+        EXPECT_EQ(conf_get_root_config(), nullptr);
+    }
+    EXPECT_EQ(load_config_file("/data/app/conf/absent.cfg"), -1);
+    EXPECT_TRUE(log.contains("/data/app/conf/absent.cfg: line"));
+}
+
+namespace
+{
+// File contents of a start-up scenario: a tag names a valid document, "bad"
+// one with a wrong ConfigMagic, "torn" a cut-off document, "empty" 0 bytes,
+// nullptr no file.
+std::string content(const std::string &spec)
+{
+    if (spec == "bad") {
+        std::string doc = tagged_doc("bad");
+        doc.replace(doc.find("7xx7xx7"), 7, "0000000");
+        return doc;
+    }
+    if (spec == "torn") {
+        std::string doc = tagged_doc("torn");
+        return doc.substr(0, doc.size() / 2);
+    }
+    if (spec == "empty") {
+        return "";
+    }
+    return tagged_doc(spec);
+}
+} // namespace
+
+TEST_F(ConfTest, StartUpInstallsUpdatesAndRollsBackInOrder)
+{
+    struct Case {
+        const char *name;
+        const char *cfg, *update, *backup, *def;
+        int rc;
+        const char *tag; // document loaded (and left in the config file)
+        std::vector<const char *> logs;
+    } cases[] = {
+        {"plain", "A", nullptr, nullptr, "default", 0, "A", {}},
+        {"update installed",
+         "A",
+         "U",
+         nullptr,
+         "default",
+         0,
+         "U",
+         {"use update.cfg configure replace current configuration file"}},
+        {"bad update rolls back to the previous file",
+         "A",
+         "bad",
+         nullptr,
+         "default",
+         0,
+         "A",
+         {"use update.cfg configure replace current configuration file",
+          "ConfigMagic : \"0000000\" is not fit to this version of program",
+          "check current configuration file not valid, try rollback to old configuration file", "use backup config"}},
+        {"torn file, backup used", "torn", nullptr, "B", "default", 0, "B", {"use backup config"}},
+        {"empty backup skipped for the default",
+         "torn",
+         nullptr,
+         "empty",
+         "default",
+         0,
+         "default",
+         {"rollback to old configuration failure, used default configuration file"}},
+        {"no backup, default used",
+         "torn",
+         nullptr,
+         nullptr,
+         "default",
+         0,
+         "default",
+         {"rollback to old configuration failure, used default configuration file"}},
+        {"bad backup, then default",
+         "torn",
+         nullptr,
+         "bad",
+         "default",
+         0,
+         "default",
+         {"use backup config", "load configure file : /data/app/conf/q19.cfg failure", "use default config"}},
+        {"missing file, backup used", nullptr, nullptr, "B", "default", 0, "B", {"use backup config"}},
+        {"nothing loads",
+         "torn",
+         nullptr,
+         "bad",
+         "torn",
+         -1,
+         "<none>",
+         {"use default config", "load configure file : /data/app/conf/q19.cfg failure"}},
+        {"no default file",
+         nullptr,
+         nullptr,
+         nullptr,
+         nullptr,
+         -1,
+         "<none>",
+         {"Open custom configure file failure",
+          "copy /data/app/conf/default.cfg  ---> /data/app/conf/q19.cfg failure"}},
+        {"update without a config file",
+         nullptr,
+         "U",
+         nullptr,
+         "default",
+         -1,
+         "<none>",
+         {"copy /data/app/conf/q19.cfg  ---> /data/app/conf/backup.cfg failure"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *f : {kCfg, kUpdate, kBackup, kError, kDefault}) {
+            fs::remove(sb.path(f));
+        }
+        const std::pair<const char *, const char *> files[] = {
+            {kCfg, c.cfg}, {kUpdate, c.update}, {kBackup, c.backup}, {kDefault, c.def}};
+        for (const auto &[path, spec] : files) {
+            if (spec != nullptr) {
+                sb.write_file(path, content(spec));
+            }
+        }
+        log.lines().clear();
+        EXPECT_EQ(init_config(), c.rc);
+        EXPECT_EQ(loaded_tag(), c.tag);
+        for (const char *line : c.logs) {
+            EXPECT_TRUE(log.contains(line)) << line;
+        }
+        if (c.rc == 0) {
+            EXPECT_EQ(sb.read_file(kCfg), content(c.tag));
+            EXPECT_FALSE(sb.exists(kUpdate));
+            EXPECT_FALSE(sb.exists(kBackup));
+            EXPECT_FALSE(sb.exists(kError));
+            for (uint32_t id = 0; id < VT_MOD_NUM; ++id) {
+                EXPECT_NE(conf_get_module_config(id), nullptr) << id;
+            }
+        }
+        EXPECT_FALSE(sb.exists(std::string(kCfg) + ".tmp"));
+        conf_free_config();
+    }
+}
+
+TEST_F(ConfTest, FailedStartUpKeepsTheBrokenFileAsTheErrorFile)
+{
+    sb.write_file(kCfg, content("torn"));
+    sb.write_file(kDefault, content("bad"));
+    EXPECT_EQ(init_config(), -1);
+    EXPECT_EQ(sb.read_file(kError), content("torn"));
+    EXPECT_EQ(conf_get_root_config(), nullptr);
+}
+
+TEST_F(ConfTest, ModuleNodesComeFromTheModuleList)
+{
+    json_t *root = json_loads(tagged_doc("A").c_str(), 0, nullptr);
+    json_t *list = json_object_get(root, "ModuleList");
+    json_object_del(list, "ui");
+    json_object_set_new(list, "cgi", json_string("not an object"));
+    json_dump_file(root, sb.path(kCfg).c_str(), CONF_DUMP_FLAGS);
+
+    ASSERT_EQ(init_config(), 0);
+    EXPECT_EQ(conf_get_module_config(VT_MOD_ID_UI), nullptr);
+    EXPECT_EQ(conf_get_module_config(VT_MOD_ID_CGI), nullptr);
+    EXPECT_TRUE(log.contains("configure file \"/data/app/conf/default.cfg\"  not contain [ui] configure information"));
+    EXPECT_TRUE(log.contains("not contain [cgi] configure information"));
+    EXPECT_EQ(conf_get_module_config(VT_MOD_ID_MISC), conf_node_at(conf_get_root_config(), "ModuleList.misc"));
+    EXPECT_NE(conf_get_module_config(VT_MOD_ID_MISC), nullptr);
+    EXPECT_EQ(conf_get_module_config(7), nullptr);
+    conf_free_config();
+    EXPECT_EQ(conf_get_module_config(VT_MOD_ID_MISC), nullptr);
+
+    json_object_del(root, "ModuleList");
+    json_dump_file(root, sb.path(kCfg).c_str(), CONF_DUMP_FLAGS);
+    EXPECT_EQ(init_config(), -1);
+    EXPECT_TRUE(log.contains("Can't find \"ModuleList\" field in configure file "));
+    EXPECT_EQ(conf_get_root_config(), nullptr);
+    json_decref(root);
+}
+
+TEST_F(ConfTest, SaveReplacesTheFileWholeAndKeepsThePreviousAsBackup)
+{
+    EXPECT_EQ(save_configure_to_disk(), -1);
+    EXPECT_TRUE(log.contains("Not initiallize configure file yet!!!"));
+
+    sb.write_file(kCfg, tagged_doc("A"));
+    ASSERT_EQ(init_config(), 0);
+    ino_t before = inode_of(sb.path(kCfg));
+    json_object_set_new(conf_get_root_config(), "Tag", json_string("A2"));
+    ASSERT_EQ(save_configure_to_disk(), 0);
+
+    EXPECT_EQ(sb.read_file(kCfg), tagged_doc("A2"));
+    EXPECT_EQ(sb.read_file(kBackup), tagged_doc("A"));
+    EXPECT_NE(inode_of(sb.path(kCfg)), before); // replaced by rename, never rewritten in place
+    EXPECT_FALSE(sb.exists(std::string(kCfg) + ".tmp"));
+
+    json_object_set_new(conf_get_root_config(), "Tag", json_string("A3"));
+    ASSERT_EQ(save_configure_to_disk(), 0);
+    EXPECT_EQ(sb.read_file(kBackup), tagged_doc("A2"));
+    EXPECT_EQ(sb.read_file(kCfg), tagged_doc("A3"));
+}
+
+TEST_F(ConfTest, CopyFileIsExactAndReportsWhichSideFailed)
+{
+    std::string bytes;
+    for (int i = 0; i < 10000; ++i) {
+        bytes += static_cast<char>(i * 7 % 256);
+    }
+    sb.write_file("/tmp/src.bin", bytes);
+    sb.write_file("/tmp/dst.bin", "old content that is longer than nothing");
+    EXPECT_EQ(copy_file("/tmp/src.bin", "/tmp/dst.bin"), 0);
+    EXPECT_EQ(sb.read_file("/tmp/dst.bin"), bytes);
+    EXPECT_FALSE(sb.exists("/tmp/dst.bin.tmp"));
+
+    EXPECT_EQ(copy_file("/tmp/absent.bin", "/tmp/dst.bin"), -1);
+    EXPECT_TRUE(log.contains("Open custom configure file failure"));
+    EXPECT_EQ(copy_file("/tmp/src.bin", "/no/such/dir/dst.bin"), -1);
+    EXPECT_TRUE(log.contains("Can't open back configure file for write"));
+    EXPECT_EQ(sb.read_file("/tmp/dst.bin"), bytes);
+}
+
+TEST_F(ConfTest, DumpLogsTheWholeTree)
+{
+    dump_config();
+    EXPECT_TRUE(log.contains("Can't find configure object"));
+    sb.write_file(kCfg, tagged_doc("A"));
+    ASSERT_EQ(init_config(), 0);
+    log.lines().clear();
+    dump_config();
+    std::string all;
+    for (const std::string &l : log.lines()) {
+        all += l;
+    }
+    // The tree is larger than one log line: it arrives in pieces, first to last key.
+    EXPECT_GT(log.lines().size(), 3u);
+    EXPECT_NE(all.find("\"ConfigMagic\": \"7xx7xx7\""), std::string::npos);
+    EXPECT_NE(all.find("\"Rec_type\""), std::string::npos);
+    EXPECT_NE(all.find("\"Tag\": \"A\""), std::string::npos);
+
+    log.lines().clear();
+    dump_module_config(VT_MOD_ID_UI);
+    EXPECT_TRUE(log.contains("\"Lcd_time\": \"5s\""));
+    json_object_del(json_object_get(conf_get_root_config(), "ModuleList"), "ui");
+    conf_free_config();
+    dump_module_config(VT_MOD_ID_UI);
+    EXPECT_TRUE(log.contains("ui's configle is null"));
+}
+
+TEST_F(ConfTest, LogFileAndVersionAccessors)
+{
+    EXPECT_STREQ(conf_get_log_file(), "/data/app/log/q19.log");
+    char ver[8];
+    EXPECT_EQ(conf_get_configure_version(ver, sizeof(ver)), -1);
+    EXPECT_EQ(conf_set_configure_version("1.0"), -1);
+    EXPECT_TRUE(log.contains("set version error"));
+
+    sb.write_file(kCfg, tagged_doc("A"));
+    ASSERT_EQ(init_config(), 0);
+    EXPECT_EQ(conf_get_configure_version(ver, sizeof(ver)), 0);
+    EXPECT_STREQ(ver, "1.0");
+    EXPECT_EQ(conf_get_configure_version(nullptr, 8), -1);
+    ASSERT_GE(conf_flush_if_dirty(), 0);
+    ASSERT_EQ(conf_is_dirty(), 0);
+    EXPECT_EQ(conf_set_configure_version("1.0.7"), 0);
+    EXPECT_EQ(conf_is_dirty(), 1);
+    EXPECT_EQ(conf_get_configure_version(ver, 4), 0);
+    EXPECT_STREQ(ver, "1.0");
+
+    json_t *root = conf_get_root_config();
+    json_object_set_new(root, "LogFile", json_string("/data/app/log/other.log"));
+    EXPECT_STREQ(conf_get_log_file(), "/data/app/log/other.log");
+    json_object_set_new(root, "LogFile", json_integer(5));
+    EXPECT_STREQ(conf_get_log_file(), "/data/app/log/q19.log");
+}
+
+TEST_F(ConfTest, ExportCopyIsReadableByEveryone)
+{
+    EXPECT_EQ(conf_export_config_copy(), nullptr);
+    EXPECT_TRUE(log.contains("Open configure for copy failure"));
+
+    sb.write_file(kCfg, tagged_doc("A"), 0600);
+    const char *path = conf_export_config_copy();
+    ASSERT_NE(path, nullptr);
+    EXPECT_STREQ(path, "/tmp/copy.cfg");
+    EXPECT_EQ(sb.read_file("/tmp/copy.cfg"), tagged_doc("A"));
+    struct stat st {
+    };
+    ASSERT_EQ(stat(sb.path("/tmp/copy.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u);
+}
