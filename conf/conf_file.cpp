@@ -14,8 +14,7 @@
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 
-namespace
-{
+namespace {
 struct conf_store {
     char config_path[CONF_PATH_SIZE] = CONF_DEFAULT_CONFIG_PATH;
     char update_path[CONF_PATH_SIZE] = {};
@@ -45,8 +44,7 @@ const char *companion_path(char *out, const char *name)
 
 bool file_exists(const char *path, off_t *size = nullptr)
 {
-    struct stat st {
-    };
+    struct stat st {};
     if (stat(vt_path(path).c_str(), &st) != 0) {
         return false;
     }
@@ -125,10 +123,25 @@ void log_json(int level, const json_t *node)
     }
 }
 
-// Loads the config file; on failure logs and drops the root.
+// A document the manager can start from: valid, and with the module list.
+// Checking the list before the companions are removed means a file without
+// it is rolled back like any broken file, instead of stopping every start.
+int load_for_start()
+{
+    if (load_config_file(g_conf.config_path) != 0) {
+        return -1;
+    }
+    if (!json_is_object(json_object_get(g_conf.root, "ModuleList"))) {
+        VT_LOG(VT_LOG_WARN, "Can't find \"ModuleList\" field in configure file \n");
+        return -1;
+    }
+    return 0;
+}
+
+// Loads the config file for the start-up; on failure logs and drops the root.
 int load_or_log()
 {
-    if (load_config_file(g_conf.config_path) == 0) {
+    if (load_for_start() == 0) {
         return 0;
     }
     VT_LOG(VT_LOG_ERROR, "load configure file : %s failure\n", g_conf.config_path);
@@ -145,7 +158,8 @@ int install_default_and_load()
     return load_or_log();
 }
 
-// Steps 4 and 5 of the start-up: the current file did not load.
+// The current file did not load: keep it as the error file, then try the
+// backup, then the factory default.
 int rollback()
 {
     conf_free_config();
@@ -306,7 +320,7 @@ int init_config()
             return -1;
         }
     }
-    if (load_config_file(g_conf.config_path) != 0) {
+    if (load_for_start() != 0) {
         if (rollback() != 0) {
             return -1;
         }

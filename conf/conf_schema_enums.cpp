@@ -4,8 +4,7 @@
 
 #include "conf/conf_schema.h"
 
-namespace
-{
+namespace {
 template <unsigned N> constexpr unsigned count_of(const conf_enum_row (&)[N])
 {
     return N;
