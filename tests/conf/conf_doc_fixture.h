@@ -67,7 +67,8 @@ class ConfDocTest : public ConfTest
     // Writes the store to its file and loads it again.
     void reload()
     {
-        ASSERT_EQ(save_configure_to_disk(), 0);
+        conf_mark_dirty();
+        ASSERT_EQ(conf_flush_if_dirty(), 1);
         conf_free_config();
         ASSERT_EQ(init_config(), 0);
     }
