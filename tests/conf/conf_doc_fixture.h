@@ -42,8 +42,10 @@ inline json_t *doc_at(const char *path)
 
 class ConfDocTest : public ConfTest
 {
-  protected:
+  public:
     using Edit = std::function<void(json_t *root)>;
+
+  protected:
 
     // Loads the factory document, after `edit`, through the store's start-up
     // on the given hardware.
