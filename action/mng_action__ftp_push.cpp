@@ -197,7 +197,7 @@ int file_to_mng_cmd__set_ftp_push_file__parser(const uint8_t *pkg)
                static_cast<int>(req.channel));
         return -1;
     }
-    notify_ftp_server srv{};
+    conf_ftp_server srv{};
     if (notify_settings_get().ftp_server(req.channel, &srv) != 0) {
         VT_LOG(VT_LOG_ERROR, "conf_get_ftp_server() failure\n");
         return -1;
@@ -205,21 +205,21 @@ int file_to_mng_cmd__set_ftp_push_file__parser(const uint8_t *pkg)
 
     ftp_push_record rec{};
     rec.mode = 0;
-    put_field(rec.user, field(srv.user));
-    put_field(rec.password, field(srv.password));
+    put_field(rec.user, field(srv.UserName));
+    put_field(rec.password, field(srv.UserPasswd));
     char host[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &srv.addr, host, sizeof(host));
+    inet_ntop(AF_INET, &srv.IP, host, sizeof(host));
     put_field(rec.host, host);
-    rec.port = srv.port;
+    rec.port = srv.Port;
 
-    const bool log_file = field(srv.local_dir).find("logs") != std::string::npos;
+    const bool log_file = field(srv.LocalDir).find("logs") != std::string::npos;
     const std::string local = log_file ? field(req.log_path) : field(req.record_path);
     std::string sub;
     if (local.size() >= sizeof(rec.local_file) || !remote_subdir(local, sub)) {
         VT_LOG(VT_LOG_ERROR, "local_file( %s ) on invalid path\n", local.c_str());
         return -1;
     }
-    std::string remote = field(srv.directory);
+    std::string remote = field(srv.Directory);
     if (!remote.empty() && remote.back() == '/') {
         remote.pop_back();
     }

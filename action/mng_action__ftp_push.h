@@ -21,6 +21,7 @@ enum : uint32_t {
 
     MNG_ACTION_TYPE_FTP_PUSH_TIMER = 162,
     MNG_ACTION_TYPE_FTP_PUSH = 163,
+    FILE_TO_MNG_CMD_ID__SET_FTP_PUSH_FILE = 356,
 };
 
 #define FTP_PUSH_LOG_PATH "/mnt/repo/push_log/ftp_push.log"

@@ -84,13 +84,13 @@ void body_low_battery(const char *text, char *body, size_t len)
 void body_ftp_push_fail(const char *text, char *body, size_t len)
 {
     int channel = 0;
-    notify_ftp_server srv{};
+    conf_ftp_server srv{};
     if (sscanf(text, "channel:%d", &channel) == 1 && channel > 0 &&
         notify_settings_get().ftp_server(static_cast<uint32_t>(channel), &srv) == 0) {
         char addr[INET_ADDRSTRLEN] = {};
-        inet_ntop(AF_INET, &srv.addr, addr, sizeof(addr));
+        inet_ntop(AF_INET, &srv.IP, addr, sizeof(addr));
         snprintf(body, len, "Ftp push is failed, remote Ftp server address: ftp://%s/%s", addr,
-                 field(srv.directory).c_str());
+                 field(srv.Directory).c_str());
     } else {
         VT_LOG(VT_LOG_ERROR, "conf_get_ftp_server() failure\n");
     }
@@ -307,7 +307,7 @@ int send_mail(uint32_t kind, const char *text)
         VT_LOG(VT_LOG_ERROR, "conf_get_mail_alert_addr() failure\n");
         memset(addr, 0, sizeof(addr));
     }
-    notify_mail_account acc{};
+    conf_mail_account acc{};
     notify_settings_get().email_config(&acc);
     const std::string from = field(acc.name), password = field(acc.password), server = field(acc.server);
 

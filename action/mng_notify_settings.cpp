@@ -1,34 +1,19 @@
 #include "action/mng_notify_settings.h"
 
+#include "conf/conf_accessors.h"
 #include "mng/mng_hw_desc.h"
 #include "sys/sys_hw_file.h"
 
 namespace
 {
-// Values whose accessors are not part of this build yet read as unavailable.
-int no_flags(uint8_t *)
-{
-    return -1;
-}
-int no_addr(char *, size_t, char *, size_t, char *, size_t)
-{
-    return -1;
-}
-int no_account(notify_mail_account *)
-{
-    return -1;
-}
-int no_server(uint32_t, notify_ftp_server *)
-{
-    return -1;
-}
-
 uint32_t hw_board_type()
 {
     const hw_gnss_board *b = hw_desc_get_gnss_board(0);
     return b != nullptr ? b->board_type : 0;
 }
 
+// The hardware description carries no power type: the two-battery and
+// one-battery rules of board type 2 stay off until it does.
 uint32_t no_power_type()
 {
     return 0;
@@ -42,11 +27,11 @@ void hw_serial(char out[NOTIFY_SERIAL_LEN + 1])
 }
 
 const notify_settings kProduction = {
-    .mail_alert_ex_enable = no_flags,
-    .mail_alert_addr = no_addr,
-    .email_config = no_account,
-    .userlog_config = no_flags,
-    .ftp_server = no_server,
+    .mail_alert_ex_enable = conf_get_mail_alert_ex_enable,
+    .mail_alert_addr = conf_get_mail_alert_addr,
+    .email_config = conf_get_email_config,
+    .userlog_config = conf_get_userlog_config,
+    .ftp_server = conf_get_ftp_server,
     .board_type = hw_board_type,
     .power_type = no_power_type,
     .serial = hw_serial,

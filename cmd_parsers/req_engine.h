@@ -120,9 +120,12 @@ uint32_t req_engine_action_type(uint32_t cmd_id);
 // Engine state back to empty (tests).
 void req_engine_reset();
 
-// Types owned by long-lived actions elsewhere (161-163: alert mails and the FTP
-// push queue); the engine never assigns them.
-inline constexpr uint32_t kReservedActionTypes[] = {126, 137, 157, 161, 162, 163};
+// Types owned by long-lived actions elsewhere; the engine never assigns them.
+// (publishing 126, init actions 128-136, base position 137, sensor query 138,
+// work-mode switch 140, Wi-Fi share 143, port monitor 144, flush 157, alert
+// mail 161, FTP push timer 162 and push 163, radio 165)
+inline constexpr uint32_t kReservedActionTypes[] = {126, 128, 129, 130, 131, 132, 133, 134, 135, 136,
+                                                    137, 138, 140, 143, 144, 157, 161, 162, 163, 165};
 
 // Helpers for hand-written members.
 int req_answer(const req_ctx &ctx, uint32_t answer_id, const void *data, uint32_t len);

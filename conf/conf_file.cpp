@@ -10,12 +10,12 @@
 #include <unistd.h>
 
 #include "conf/conf_atomic.h"
+#include "conf/conf_channel.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 
-namespace
-{
+namespace {
 struct conf_store {
     char config_path[CONF_PATH_SIZE] = CONF_DEFAULT_CONFIG_PATH;
     char update_path[CONF_PATH_SIZE] = {};
@@ -45,8 +45,7 @@ const char *companion_path(char *out, const char *name)
 
 bool file_exists(const char *path, off_t *size = nullptr)
 {
-    struct stat st {
-    };
+    struct stat st {};
     if (stat(vt_path(path).c_str(), &st) != 0) {
         return false;
     }
@@ -125,10 +124,25 @@ void log_json(int level, const json_t *node)
     }
 }
 
-// Loads the config file; on failure logs and drops the root.
+// A document the manager can start from: valid, and with the module list.
+// Checking the list before the companions are removed means a file without
+// it is rolled back like any broken file, instead of stopping every start.
+int load_for_start()
+{
+    if (load_config_file(g_conf.config_path) != 0) {
+        return -1;
+    }
+    if (!json_is_object(json_object_get(g_conf.root, "ModuleList"))) {
+        VT_LOG(VT_LOG_WARN, "Can't find \"ModuleList\" field in configure file \n");
+        return -1;
+    }
+    return 0;
+}
+
+// Loads the config file for the start-up; on failure logs and drops the root.
 int load_or_log()
 {
-    if (load_config_file(g_conf.config_path) == 0) {
+    if (load_for_start() == 0) {
         return 0;
     }
     VT_LOG(VT_LOG_ERROR, "load configure file : %s failure\n", g_conf.config_path);
@@ -145,7 +159,8 @@ int install_default_and_load()
     return load_or_log();
 }
 
-// Steps 4 and 5 of the start-up: the current file did not load.
+// The current file did not load: keep it as the error file, then try the
+// backup, then the factory default.
 int rollback()
 {
     conf_free_config();
@@ -295,8 +310,12 @@ int conf_free_config()
 
 int init_config()
 {
-    // The radio channel plan, kept outside the document, is loaded by its own
-    // store before this point.
+    // The radio channel plan lives outside the document: repaired from its
+    // backup and loaded first; without it the tables stay empty.
+    check_channel_file();
+    if (conf_init_channel() != 0) {
+        VT_LOG(VT_LOG_ERROR, "conf_init_channel err\n");
+    }
     if (file_exists(conf_update_file_path())) {
         if (copy_or_log(g_conf.config_path, conf_backup_file_path()) != 0) {
             return -1;
@@ -306,7 +325,7 @@ int init_config()
             return -1;
         }
     }
-    if (load_config_file(g_conf.config_path) != 0) {
+    if (load_for_start() != 0) {
         if (rollback() != 0) {
             return -1;
         }

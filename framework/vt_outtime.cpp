@@ -36,6 +36,13 @@ wheel g_wheel = {};
 
 void now(vt_systime *t) { time_get_systime(t); }
 
+// Microseconds from b to a on the seconds-modulo-100 clock.
+long long elapsed_us(vt_systime a, vt_systime b)
+{
+    long long secs = static_cast<long long>(a.sec) + (a.sec < b.sec ? 100 : 0) - b.sec;
+    return secs * 1000000LL + (static_cast<long long>(a.usec) - b.usec);
+}
+
 void slot_append(uint32_t s, uint32_t e)
 {
     wheel_slot &slot = g_wheel.slots[s];
@@ -139,14 +146,13 @@ int next_due(uint32_t *entry)
 
 int vt_time_tick_distance(vt_systime a, vt_systime b)
 {
-    int secs = static_cast<int>(a.sec);
-    if (a.sec < b.sec) {
-        secs += 100;
-    }
-    secs -= static_cast<int>(b.sec);
-    int ticks = secs * static_cast<int>(vt_timer_ticks_per_sec());
-    ticks += (static_cast<int>(a.usec) - static_cast<int>(b.usec)) / static_cast<int>(vt_timer_us_per_tick());
-    return ticks;
+    // Whole ticks elapsed, rounded down: splitting seconds and microseconds
+    // and truncating the microsecond part toward zero would count a tick that
+    // has not passed whenever the interval crosses a second boundary.
+    long long us = elapsed_us(a, b);
+    long long tick = vt_timer_us_per_tick();
+    long long n = us >= 0 ? us / tick : -((-us + tick - 1) / tick);
+    return static_cast<int>(n);
 }
 
 int vt_outtime_list_init(uint32_t uLastTimeNum, uint32_t uOutTimeNum)
@@ -187,7 +193,10 @@ int vt_outtime_list_init(uint32_t uLastTimeNum, uint32_t uOutTimeNum)
         return -1;
     }
     g_wheel = {{0, 0}, 0, uLastTimeNum, uOutTimeNum, slots, entries, list};
+    // The base sits on the tick grid from the start, so advancing it in whole
+    // ticks never shifts the slots' meaning.
     now(&g_wheel.base);
+    g_wheel.base.usec -= g_wheel.base.usec % vt_timer_us_per_tick();
     return 0;
 }
 
@@ -230,6 +239,11 @@ int vt_chang_one_outtime_action(uint32_t entry, uint32_t k, const void *data)
     if (n < 0) {
         VT_LOG(VT_LOG_DEBUG, "iTimeNum < 0 > error \n");
         return -1;
+    }
+    // A deadline set part-way through a tick counts from the next tick, so
+    // k ticks never expire before k whole ticks have passed.
+    if (elapsed_us(t, g_wheel.base) % vt_timer_us_per_tick() != 0) {
+        ++n;
     }
     if (static_cast<uint64_t>(n) + k >= g_wheel.time_num) {
         VT_LOG(VT_LOG_DEBUG, "uTimeIndex >= time_num > error \n");

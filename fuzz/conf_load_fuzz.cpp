@@ -1,6 +1,6 @@
 // Arbitrary bytes as the configuration file: through load_config_file, and
 // through the whole start-up (rollback with the same bytes as the backup and
-// no default file), then the calls that walk a loaded tree.
+// no default file), then the calls that walk and serialise a loaded tree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,8 +9,7 @@
 #include "conf/conf_file.h"
 #include "tests/support/sandbox.h"
 
-namespace
-{
+namespace {
 constexpr const char *kCfg = "/data/app/conf/q19.cfg";
 constexpr const char *kBackup = "/data/app/conf/backup.cfg";
 
@@ -49,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (uint32_t id = 0; id < 7; ++id) {
             dump_module_config(id);
         }
-        save_configure_to_disk();
+        dump_config();
     }
     conf_free_config();
     return 0;

@@ -14,7 +14,7 @@ vt_cmd_pkg push_request(const std::string &record_path, const std::string &log_p
     put_text(req.record_path, record_path);
     put_text(req.log_path, log_path);
     req.channel = channel;
-    return make_pkg(VT_CMD_TYPE_ASK, VT_ACT_ID_NONE, 356,
+    return make_pkg(VT_CMD_TYPE_ASK, VT_ACT_ID_NONE, FILE_TO_MNG_CMD_ID__SET_FTP_PUSH_FILE,
                     std::string(reinterpret_cast<const char *>(&req), sizeof(req)));
 }
 

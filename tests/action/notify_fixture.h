@@ -33,9 +33,9 @@ struct NotifyValues {
     uint8_t mail_ex[NOTIFY_MAIL_EX_FLAGS] = {1, 1, 1, 1, 0};
     bool addr_ok = true;
     std::string addr[3] = {"ops@example.com", "", ""};
-    notify_mail_account account{};
+    conf_mail_account account{};
     uint8_t userlog[NOTIFY_USERLOG_FLAGS] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    notify_ftp_server servers[3] = {};
+    conf_ftp_server servers[3] = {};
     bool server_ok[3] = {true, true, true};
     uint32_t board_type = 1;
     uint32_t power_type = 0;
@@ -71,7 +71,7 @@ inline const notify_settings kTestSettings = {
             return 0;
         },
     .email_config =
-        [](notify_mail_account *a) {
+        [](conf_mail_account *a) {
             *a = notify_values().account;
             return 0;
         },
@@ -81,7 +81,7 @@ inline const notify_settings kTestSettings = {
             return 0;
         },
     .ftp_server =
-        [](uint32_t ch, notify_ftp_server *s) {
+        [](uint32_t ch, conf_ftp_server *s) {
             if (ch < 1 || ch > 3 || !notify_values().server_ok[ch - 1]) {
                 return -1;
             }
@@ -96,17 +96,17 @@ inline const notify_settings kTestSettings = {
         },
 };
 
-inline notify_ftp_server make_server(uint32_t index, const char *ip, uint32_t port, const char *dir, const char *user,
-                                     const char *password, const char *local_dir)
+inline conf_ftp_server make_server(uint32_t index, const char *ip, uint32_t port, const char *dir, const char *user,
+                                   const char *password, const char *local_dir)
 {
-    notify_ftp_server s{};
-    s.index = index;
-    inet_pton(AF_INET, ip, &s.addr);
-    s.port = port;
-    put_text(s.directory, dir);
-    put_text(s.user, user);
-    put_text(s.password, password);
-    put_text(s.local_dir, local_dir);
+    conf_ftp_server s{};
+    s.Index = index;
+    inet_pton(AF_INET, ip, &s.IP);
+    s.Port = port;
+    put_text(s.Directory, dir);
+    put_text(s.UserName, user);
+    put_text(s.UserPasswd, password);
+    put_text(s.LocalDir, local_dir);
     return s;
 }
 

@@ -82,8 +82,7 @@ TEST_F(ConfTest, LoadChecksMagicAndVersionWithTheirMessages)
     EXPECT_TRUE(log.contains("/data/app/conf/absent.cfg: line"));
 }
 
-namespace
-{
+namespace {
 // File contents of a start-up scenario: a tag names a valid document, "bad"
 // one with a wrong ConfigMagic, "torn" a cut-off document, "empty" 0 bytes,
 // nullptr no file.
@@ -245,12 +244,34 @@ TEST_F(ConfTest, ModuleNodesComeFromTheModuleList)
     conf_free_config();
     EXPECT_EQ(conf_get_module_config(VT_MOD_ID_MISC), nullptr);
 
-    json_object_del(root, "ModuleList");
-    json_dump_file(root, sb.path(kCfg).c_str(), CONF_DUMP_FLAGS);
-    EXPECT_EQ(init_config(), -1);
-    EXPECT_TRUE(log.contains("Can't find \"ModuleList\" field in configure file "));
-    EXPECT_EQ(conf_get_root_config(), nullptr);
     json_decref(root);
+}
+
+// A valid document without the module list cannot run the manager: it is
+// rolled back like a broken file, so an upload without it never costs the
+// stored configuration.
+TEST_F(ConfTest, DocumentWithoutModuleListIsRolledBack)
+{
+    json_t *root = json_loads(tagged_doc("nolist").c_str(), 0, nullptr);
+    json_object_del(root, "ModuleList");
+    char *text = json_dumps(root, CONF_DUMP_FLAGS);
+    std::string nolist = text;
+    free(text);
+    json_decref(root);
+
+    sb.write_file(kCfg, tagged_doc("A"));
+    sb.write_file(kUpdate, nolist);
+    EXPECT_EQ(init_config(), 0);
+    EXPECT_TRUE(log.contains("Can't find \"ModuleList\" field in configure file "));
+    EXPECT_TRUE(log.contains("use backup config"));
+    EXPECT_EQ(loaded_tag(), "A");
+    EXPECT_EQ(sb.read_file(kCfg), tagged_doc("A"));
+    conf_free_config();
+
+    sb.write_file(kCfg, nolist);
+    sb.write_file(kDefault, nolist);
+    EXPECT_EQ(init_config(), -1);
+    EXPECT_EQ(conf_get_root_config(), nullptr);
 }
 
 TEST_F(ConfTest, SaveReplacesTheFileWholeAndKeepsThePreviousAsBackup)
@@ -358,8 +379,7 @@ TEST_F(ConfTest, ExportCopyIsReadableByEveryone)
     ASSERT_NE(path, nullptr);
     EXPECT_STREQ(path, "/tmp/copy.cfg");
     EXPECT_EQ(sb.read_file("/tmp/copy.cfg"), tagged_doc("A"));
-    struct stat st {
-    };
+    struct stat st {};
     ASSERT_EQ(stat(sb.path("/tmp/copy.cfg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u);
 }

@@ -70,23 +70,42 @@ protected:
 };
 } // namespace
 
-// Deadlines live on the wheel's 100 ms grid: one set mid-tick fires at the
-// grid point 80 ticks on, so within one tick of eight seconds.
-TEST_F(ActionTest, EightyTicksFireWithinOneTickOfEightSeconds)
+// An 80-tick deadline fires no earlier than 8.0 s and before 8.1 s after it was
+// set, wherever in a tick (or a second) it was set.
+TEST_F(ActionTest, EightyTicksFireBetweenEightAndEightPointOneSeconds)
 {
-    for (long long offset : {0LL, 30000LL, 99000LL}) {
+    for (long long offset : {0LL, 1000LL, 30000LL, 99000LL, 950000LL, 999000LL}) {
         g_fired.clear();
-        run_until(g_now_us + offset);
+        // Step in 1 ms so the set and fire times are exact to the millisecond.
+        advance(offset);
+        drain();
         long long start = g_now_us;
         vt_action *act = nullptr;
         ASSERT_EQ(vt_action_start(kType, 25, 77, 80, &act), 0);
-        run_until(start + 9000000);
+        while (g_fired.empty() && g_now_us < start + 9000000) {
+            advance(1000);
+            drain();
+        }
         ASSERT_EQ(g_fired.size(), 1u) << "offset " << offset;
         long long after = g_fired[0].at_us - start;
-        EXPECT_GE(after, 7900000) << "offset " << offset;
-        EXPECT_LE(after, 8100000) << "offset " << offset;
+        EXPECT_GE(after, 8000000) << "offset " << offset;
+        EXPECT_LT(after, 8100000) << "offset " << offset;
     }
     EXPECT_EQ(vt_action_in_use_count(), 0u);
+}
+
+TEST_F(ActionTest, ShortTimeoutsAcrossASecondBoundaryAreNotEarly)
+{
+    advance(980000); // 0.98 s: a 2-tick wait ends at 1.18 s at the earliest
+    vt_action *act = nullptr;
+    ASSERT_EQ(vt_action_start(kType, 1, 1, 2, &act), 0);
+    long long start = g_now_us;
+    while (g_fired.empty()) {
+        advance(1000);
+        drain();
+    }
+    EXPECT_GE(g_fired[0].at_us - start, 200000);
+    EXPECT_LT(g_fired[0].at_us - start, 300000);
 }
 
 TEST_F(ActionTest, TickAlignedTimeoutFiresAtEightSeconds)

@@ -1,0 +1,360 @@
+// mngctl: the peer simulator as a command-line tool. Sends an ask as a chosen
+// module and prints the answer, listens as a module, or shows the rings.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/vt_module_ids.h"
+#include "framework/vt_path.h"
+#include "tools/peer/payload.h"
+#include "tools/peer/peer.h"
+#include "tools/peer/rings.h"
+
+namespace
+{
+enum : int { EXIT_OK = 0, EXIT_NO_ANSWER = 1, EXIT_USAGE = 2 };
+
+constexpr double kDefaultWaitSec = 3.0;
+
+const char kHelp[] =
+    "usage: mngctl [--root DIR] --as MODULE ask CMD_ID [--act N] [PAYLOAD...] [--wait SECONDS]\n"
+    "       mngctl [--root DIR] --as MODULE listen [--count N] [--answer CMD:ANSWER_ID:RESULT]... [--wait SECONDS]\n"
+    "       mngctl [--root DIR] rings\n"
+    "       mngctl --help\n"
+    "\n"
+    "Talks to the manager over its shared-memory rings as one of the six modules.\n"
+    "\n"
+    "  --root DIR       the root the rings are keyed under (default: $MNG_ROOT, else /)\n"
+    "  --as MODULE      the module to act as: gnss, dsm, misc, file, ui, cgi or 1..6\n"
+    "\n"
+    "  NOTE: attaching as a module takes that module's place on its rings. While\n"
+    "  mngctl runs, packets the manager sends to that module are consumed by\n"
+    "  mngctl and never reach the real module process.\n"
+    "\n"
+    "ask CMD_ID   send an ask with command id CMD_ID and print the answer that comes\n"
+    "             back to the module with the same act_id: its header fields, then\n"
+    "             the payload as hex and as 32-bit words. Other packets that arrive\n"
+    "             meanwhile are shown on standard error.\n"
+    "  --act N          the ask's act_id (default 1; 0xffffffff = no answer expected)\n"
+    "  --wait SECONDS   how long to wait for the answer (default 3; 0 = send only)\n"
+    "  payload items, concatenated in order (native byte order):\n"
+    "    --u8 N  --u16 N  --u32 N  --i32 N   integers (decimal or 0x hex)\n"
+    "    --f32 X  --f64 X                    floating point\n"
+    "    --str TEXT                          the text's bytes, no terminator\n"
+    "    --strn WIDTH TEXT                   TEXT in a zero-padded field of WIDTH bytes\n"
+    "    --hex HEX                           raw bytes, e.g. 0a0b or \"0a 0b\"\n"
+    "  example: mngctl --as cgi ask 26 --wait 2\n"
+    "  example: mngctl --root /tmp/sb --as cgi ask 25 --act 7 --u8 12\n"
+    "\n"
+    "listen       print every packet the manager sends to the module until\n"
+    "             interrupted, N packets came, or SECONDS passed.\n"
+    "  --count N        stop after N packets\n"
+    "  --answer CMD:ANSWER_ID:RESULT\n"
+    "                   answer every ask with command id CMD by answer id ANSWER_ID\n"
+    "                   with the 32-bit result word RESULT and the ask's act_id\n"
+    "                   (repeatable; notifications are never answered)\n"
+    "  --wait SECONDS   stop after SECONDS\n"
+    "  example: mngctl --as gnss listen --answer 44:7:1\n"
+    "  example: mngctl --as dsm listen --count 3 --wait 10\n"
+    "\n"
+    "rings        print the write index, read index, ready flag and depth of the\n"
+    "             twelve command rings and the offsets of the seven log rings.\n"
+    "             Reads only: creates, resets and takes nothing.\n"
+    "  example: mngctl --root /tmp/sb rings\n"
+    "\n"
+    "exit status: 0 success; 1 no answer in time (or the ask could not be sent,\n"
+    "or listen stopped by --wait before --count packets came); 2 bad usage.\n";
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void on_signal(int)
+{
+    g_stop = 1;
+}
+
+int usage(const std::string &msg)
+{
+    fprintf(stderr, "mngctl: %s\n(see mngctl --help)\n", msg.c_str());
+    return EXIT_USAGE;
+}
+
+bool parse_seconds(const std::string &text, double *out)
+{
+    char *end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= 0) || v > 86400.0 * 365) {
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+Peer::ms to_ms(double sec)
+{
+    return Peer::ms(static_cast<long long>(sec * 1000.0 + 0.5));
+}
+
+struct Options {
+    std::string root;
+    int mod = -1;
+    std::string verb;
+    std::vector<std::string> args; // the verb's own arguments
+};
+
+std::string mod_name(uint32_t id)
+{
+    return s_app_names[id].name;
+}
+
+int run_ask(const Options &o)
+{
+    if (o.mod < 0) {
+        return usage("ask needs --as MODULE");
+    }
+    std::vector<char *> argv;
+    std::vector<std::string> store = o.args;
+    for (std::string &s : store) {
+        argv.push_back(s.data());
+    }
+    int argc = static_cast<int>(argv.size());
+    uint64_t cmd = 0, act = 1;
+    double wait = kDefaultWaitSec;
+    bool have_cmd = false;
+    Payload payload;
+    for (int i = 0; i < argc;) {
+        std::string a = argv[i];
+        std::string err;
+        if (payload_parse_item(argc, argv.data(), &i, &payload, &err)) {
+            continue;
+        }
+        if (!err.empty()) {
+            return usage(err);
+        }
+        if (a == "--act" || a == "--wait") {
+            if (i + 1 >= argc) {
+                return usage(a + " needs a value");
+            }
+            std::string v = argv[i + 1];
+            if (a == "--act" ? !parse_uint(v, UINT32_MAX, &act) : !parse_seconds(v, &wait)) {
+                return usage(a + ": bad value '" + v + "'");
+            }
+            i += 2;
+        } else if (!have_cmd && !a.empty() && a[0] != '-') {
+            if (!parse_uint(a, UINT32_MAX, &cmd)) {
+                return usage("bad CMD_ID '" + a + "'");
+            }
+            have_cmd = true;
+            ++i;
+        } else {
+            return usage("unexpected argument '" + a + "' for ask");
+        }
+    }
+    if (!have_cmd) {
+        return usage("ask needs CMD_ID");
+    }
+    if (payload.data().size() > VT_CMD_DAT_MAX) {
+        return usage("payload of " + std::to_string(payload.data().size()) + " bytes is longer than 7168");
+    }
+
+    Peer peer;
+    if (peer.attach(static_cast<uint32_t>(o.mod)) != 0) {
+        fprintf(stderr, "mngctl: cannot attach the rings of %s\n", mod_name(o.mod).c_str());
+        return EXIT_NO_ANSWER;
+    }
+    if (peer.ask(static_cast<uint32_t>(act), static_cast<uint32_t>(cmd), payload) != 0) {
+        fprintf(stderr, "mngctl: the ring from %s to mng is full; nothing sent\n", mod_name(o.mod).c_str());
+        return EXIT_NO_ANSWER;
+    }
+    if (wait == 0) {
+        return EXIT_OK;
+    }
+    const std::string who = "mng -> " + mod_name(o.mod) + ":";
+    Peer::Clock::time_point deadline = Peer::Clock::now() + to_ms(wait);
+    while (g_stop == 0) {
+        auto left = std::chrono::duration_cast<Peer::ms>(deadline - Peer::Clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        std::optional<PeerPacket> p = peer.recv(std::min(left, Peer::ms(100)));
+        if (!p) {
+            continue;
+        }
+        if (p->cmd_type == VT_CMD_TYPE_ANSWER && p->act_id == act) {
+            fputs(peer_format_packet(who, *p).c_str(), stdout);
+            return EXIT_OK;
+        }
+        fputs(("(not the answer) " + peer_format_packet(who, *p)).c_str(), stderr);
+    }
+    fprintf(stderr, "mngctl: no answer to ask %u (act_id %u) within %g s\n", static_cast<uint32_t>(cmd),
+            static_cast<uint32_t>(act), wait);
+    return EXIT_NO_ANSWER;
+}
+
+bool parse_answer_spec(const std::string &spec, PeerRule *rule)
+{
+    size_t c1 = spec.find(':');
+    size_t c2 = c1 == std::string::npos ? c1 : spec.find(':', c1 + 1);
+    if (c2 == std::string::npos) {
+        return false;
+    }
+    uint64_t cmd = 0, ans = 0, res = 0;
+    if (!parse_uint(spec.substr(0, c1), UINT32_MAX, &cmd) || cmd == PeerRule::kAnyCmd ||
+        !parse_uint(spec.substr(c1 + 1, c2 - c1 - 1), UINT32_MAX, &ans) ||
+        !parse_uint(spec.substr(c2 + 1), UINT32_MAX, &res)) {
+        return false;
+    }
+    *rule = PeerRule::result(static_cast<uint32_t>(cmd), static_cast<uint32_t>(ans), static_cast<uint32_t>(res));
+    return true;
+}
+
+int run_listen(const Options &o)
+{
+    if (o.mod < 0) {
+        return usage("listen needs --as MODULE");
+    }
+    uint64_t count = 0;
+    double wait = 0;
+    std::vector<PeerRule> rules;
+    for (size_t i = 0; i < o.args.size(); i += 2) {
+        const std::string &a = o.args[i];
+        if (a != "--count" && a != "--answer" && a != "--wait") {
+            return usage("unexpected argument '" + a + "' for listen");
+        }
+        if (i + 1 >= o.args.size()) {
+            return usage(a + " needs a value");
+        }
+        const std::string &v = o.args[i + 1];
+        PeerRule r;
+        bool ok = a == "--count"  ? parse_uint(v, UINT32_MAX, &count) && count > 0
+                  : a == "--wait" ? parse_seconds(v, &wait) && wait > 0
+                                  : parse_answer_spec(v, &r);
+        if (!ok) {
+            return usage(a + ": bad value '" + v + "'");
+        }
+        if (a == "--answer") {
+            rules.push_back(r);
+        }
+    }
+
+    Peer peer;
+    std::mutex out_mutex;
+    const std::string who = "mng -> " + mod_name(o.mod) + ":";
+    peer.on_packet([&](const Peer &, const PeerPacket &p) {
+        std::lock_guard<std::mutex> lock(out_mutex);
+        fputs(peer_format_packet(who, p).c_str(), stdout);
+        fflush(stdout);
+    });
+    peer.on_answer([&](const Peer &, const PeerPacket &p, int rc) {
+        std::lock_guard<std::mutex> lock(out_mutex);
+        printf("  answered: act_id=%u cmd_id=%u result=%u%s\n", p.act_id, p.cmd_id, p.word(0),
+               rc == 0 ? "" : " (not sent: ring full)");
+        fflush(stdout);
+    });
+    for (const PeerRule &r : rules) {
+        peer.respond(r);
+    }
+    if (peer.attach(static_cast<uint32_t>(o.mod)) != 0) {
+        fprintf(stderr, "mngctl: cannot attach the rings of %s\n", mod_name(o.mod).c_str());
+        return EXIT_NO_ANSWER;
+    }
+    uint64_t seen = 0;
+    Peer::Clock::time_point deadline = Peer::Clock::now() + to_ms(wait);
+    while (g_stop == 0 && (count == 0 || seen < count)) {
+        Peer::ms step(100);
+        if (wait > 0) {
+            auto left = std::chrono::duration_cast<Peer::ms>(deadline - Peer::Clock::now());
+            if (left.count() <= 0) {
+                break;
+            }
+            step = std::min(step, left);
+        }
+        if (peer.recv(step)) {
+            ++seen;
+        }
+    }
+    peer.detach(); // answers due now are sent before the reader stops
+    if (count > 0 && seen < count && g_stop == 0) {
+        fprintf(stderr, "mngctl: %llu of %llu packets came within %g s\n", static_cast<unsigned long long>(seen),
+                static_cast<unsigned long long>(count), wait);
+        return EXIT_NO_ANSWER;
+    }
+    return EXIT_OK;
+}
+
+int run_rings(const Options &o)
+{
+    if (!o.args.empty()) {
+        return usage("rings takes no arguments");
+    }
+    printf("root: %s\n%s", o.root.empty() ? "/" : o.root.c_str(), peer_rings_report(o.root).c_str());
+    return EXIT_OK;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options o;
+    bool have_root = false;
+    int i = 1;
+    // Global options come before the verb; everything after it is the verb's.
+    for (; i < argc && o.verb.empty(); ++i) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            fputs(kHelp, stdout);
+            return EXIT_OK;
+        }
+        if (a == "--root" || a == "--as") {
+            if (i + 1 >= argc) {
+                return usage(a + " needs a value");
+            }
+            std::string v = argv[++i];
+            if (a == "--root") {
+                if (v.empty()) {
+                    return usage("--root needs a directory");
+                }
+                o.root = v;
+                have_root = true;
+            } else if ((o.mod = peer_module_id(v)) < 0) {
+                return usage("unknown module '" + v + "' (gnss, dsm, misc, file, ui, cgi or 1..6)");
+            }
+        } else if (!a.empty() && a[0] != '-') {
+            o.verb = a;
+        } else {
+            return usage("unknown option '" + a + "'");
+        }
+    }
+    for (; i < argc; ++i) {
+        if (o.args.empty() && std::strcmp(argv[i], "--help") == 0) {
+            fputs(kHelp, stdout);
+            return EXIT_OK;
+        }
+        o.args.emplace_back(argv[i]);
+    }
+    // The tool works under one root, like the manager: the given one is
+    // exported before anything attaches.
+    if (have_root) {
+        setenv("MNG_ROOT", std::filesystem::absolute(o.root).lexically_normal().c_str(), 1);
+    }
+    o.root = vt_path_root();
+    struct sigaction sa {
+    };
+    sa.sa_handler = on_signal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+
+    if (o.verb == "ask") {
+        return run_ask(o);
+    }
+    if (o.verb == "listen") {
+        return run_listen(o);
+    }
+    if (o.verb == "rings") {
+        return run_rings(o);
+    }
+    return usage(o.verb.empty() ? "no verb given" : "unknown verb '" + o.verb + "'");
+}
