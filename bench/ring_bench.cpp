@@ -25,6 +25,15 @@ namespace bip = boost::interprocess;
 using clk = std::chrono::steady_clock;
 
 namespace {
+// Sender and receiver each get a core of their own, for every transport alike.
+void pin_to_cpu(int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    sched_setaffinity(0, sizeof(set), &set);
+}
+
 // Runs `recv` in a child and `send` in the parent; returns packets/s measured
 // from the start of sending until the child has taken the last packet.
 double run_pair(long n, const std::function<void()> &setup, const std::function<void(long)> &send,
@@ -37,11 +46,13 @@ double run_pair(long n, const std::function<void()> &setup, const std::function<
     }
     pid_t pid = fork();
     if (pid == 0) {
+        pin_to_cpu(1);
         recv(n);
         char c = 1;
         (void)!write(done[1], &c, 1);
         _exit(0);
     }
+    pin_to_cpu(0);
     usleep(20000);
     auto t0 = clk::now();
     send(n);

@@ -6,6 +6,7 @@
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
 #include "conf/conf_file.h"
+#include "conf/conf_record.h"
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module.h"
@@ -50,7 +51,8 @@ int mng_start_complete()
         VT_LOG(VT_LOG_ERROR, "vt_register_module_task( set_vt_ronly_frq_one_time ) failure\n");
         return -1;
     }
-    // Record table, then the data source manager, come here (before mod_init).
+    mng_config_file_init();
+    // The data source manager comes here, before the peripherals.
     mod_init();
 
     uint8_t flags[CONF_USERLOG_FLAGS] = {};

@@ -195,17 +195,17 @@ int run_ask(const Options &o)
     return EXIT_NO_ANSWER;
 }
 
-bool parse_answer_spec(const std::string &spec, PeerRule *rule)
+bool parse_answer_rule(const std::string &rule_text, PeerRule *rule)
 {
-    size_t c1 = spec.find(':');
-    size_t c2 = c1 == std::string::npos ? c1 : spec.find(':', c1 + 1);
+    size_t c1 = rule_text.find(':');
+    size_t c2 = c1 == std::string::npos ? c1 : rule_text.find(':', c1 + 1);
     if (c2 == std::string::npos) {
         return false;
     }
     uint64_t cmd = 0, ans = 0, res = 0;
-    if (!parse_uint(spec.substr(0, c1), UINT32_MAX, &cmd) || cmd == PeerRule::kAnyCmd ||
-        !parse_uint(spec.substr(c1 + 1, c2 - c1 - 1), UINT32_MAX, &ans) ||
-        !parse_uint(spec.substr(c2 + 1), UINT32_MAX, &res)) {
+    if (!parse_uint(rule_text.substr(0, c1), UINT32_MAX, &cmd) || cmd == PeerRule::kAnyCmd ||
+        !parse_uint(rule_text.substr(c1 + 1, c2 - c1 - 1), UINT32_MAX, &ans) ||
+        !parse_uint(rule_text.substr(c2 + 1), UINT32_MAX, &res)) {
         return false;
     }
     *rule = PeerRule::result(static_cast<uint32_t>(cmd), static_cast<uint32_t>(ans), static_cast<uint32_t>(res));
@@ -232,7 +232,7 @@ int run_listen(const Options &o)
         PeerRule r;
         bool ok = a == "--count"  ? parse_uint(v, UINT32_MAX, &count) && count > 0
                   : a == "--wait" ? parse_seconds(v, &wait) && wait > 0
-                                  : parse_answer_spec(v, &r);
+                                  : parse_answer_rule(v, &r);
         if (!ok) {
             return usage(a + ": bad value '" + v + "'");
         }

@@ -86,21 +86,21 @@ namespace {
 // File contents of a start-up scenario: a tag names a valid document, "bad"
 // one with a wrong ConfigMagic, "torn" a cut-off document, "empty" 0 bytes,
 // nullptr no file.
-std::string content(const std::string &spec)
+std::string content(const std::string &kind)
 {
-    if (spec == "bad") {
+    if (kind == "bad") {
         std::string doc = tagged_doc("bad");
         doc.replace(doc.find("7xx7xx7"), 7, "0000000");
         return doc;
     }
-    if (spec == "torn") {
+    if (kind == "torn") {
         std::string doc = tagged_doc("torn");
         return doc.substr(0, doc.size() / 2);
     }
-    if (spec == "empty") {
+    if (kind == "empty") {
         return "";
     }
-    return tagged_doc(spec);
+    return tagged_doc(kind);
 }
 } // namespace
 
@@ -191,9 +191,9 @@ TEST_F(ConfTest, StartUpInstallsUpdatesAndRollsBackInOrder)
         }
         const std::pair<const char *, const char *> files[] = {
             {kCfg, c.cfg}, {kUpdate, c.update}, {kBackup, c.backup}, {kDefault, c.def}};
-        for (const auto &[path, spec] : files) {
-            if (spec != nullptr) {
-                sb.write_file(path, content(spec));
+        for (const auto &[path, kind] : files) {
+            if (kind != nullptr) {
+                sb.write_file(path, content(kind));
             }
         }
         log.lines().clear();

@@ -26,6 +26,8 @@ constexpr FactoryFile kFactoryFiles[] = {
     {"etc/zlog.conf", "/data/app/conf/zlog.conf"},
     {"etc/AntennaInfo.xml", "/data/app/conf/AntennaInfo.xml"},
     {"etc/lighttpd.conf", "/data/web/config/lighttpd.conf"},
+    {"etc/radio_channel.cfg", "/data/app/conf/radio_channel.cfg"},
+    {"etc/radio_channel.cfg", "/data/app/conf/radio_channel.back"},
 };
 
 std::optional<std::string> read_source_file(const char *rel)
