@@ -167,7 +167,7 @@ TEST_F(FtpPushTest, RefusedLoginIsTriedElevenTimesThenLoggedAndMailedOnce)
 
     std::vector<Mail> mails = received_mails();
     ASSERT_EQ(mails.size(), 1u);
-    EXPECT_EQ(mails[0].body, "Ftp push is failed, remote Ftp server address: ftp://127.0.0.1/upload");
+    EXPECT_EQ(mails[0].body, "Ftp push is failed, remote Ftp server address: ftp://127.0.0.1/upload\n");
     std::string user = sb.read_file("/data/app/log/user.log");
     EXPECT_NE(user.find("FTP push data failure host: 127.0.0.1:" + std::to_string(ftp_.port())), std::string::npos);
 }

@@ -264,7 +264,8 @@ class NotifyTest : public ::testing::Test
         }
     };
 
-    // Mails the SMTP server accepted, in arrival order.
+    // Mails the SMTP server accepted, in arrival order, line ends as LF. A
+    // body arrives ending in a line break: the transfer adds one when missing.
     std::vector<Mail> received_mails() const
     {
         std::vector<Mail> out;
@@ -309,10 +310,7 @@ class NotifyTest : public ::testing::Test
                 }
                 *s = clean;
             }
-            // The SMTP transfer ends the data with a line break of its own.
-            if (!m.body.empty() && m.body.back() == '\n') {
-                m.body.pop_back();
-            }
+
             out.push_back(m);
         }
         return out;

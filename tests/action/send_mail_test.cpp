@@ -72,7 +72,7 @@ TEST_F(NotifyTest, AlertReachesTheServerOncePerRecipient)
         EXPECT_EQ(m.login, "receiver@example.com");
         ASSERT_EQ(m.rcpt.size(), 1u);
         EXPECT_EQ(m.header("To"), m.rcpt[0]);
-        EXPECT_EQ(m.body, "Record 3 open failure");
+        EXPECT_EQ(m.body, "Record 3 open failure\n");
         to.push_back(m.rcpt[0]);
     }
     std::sort(to.begin(), to.end());

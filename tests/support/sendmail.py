@@ -66,7 +66,8 @@ def main():
     user, password = opts["au"], opts["ap"]
     if user is None or password is None:
         user, password = read_login()
-    message = sys.stdin.buffer.read()
+    # Lines go on the wire ended by CRLF, as SMTP wants them.
+    message = sys.stdin.buffer.read().replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
     headers = email.parser.BytesParser().parsebytes(message, headersonly=True)
     rcpts = []
     for h in ("To", "Cc"):
