@@ -23,5 +23,6 @@ void mng_register_tables()
                          mng_action__update_configure_file__outtime);
     mng_notify_register_action_types();
     // The recorder's reports.
-    register_cmd_parser(VT_MOD_ID_MNG, FILE_TO_MNG_CMD_ID__SET_FTP_PUSH_FILE, file_to_mng_cmd__set_ftp_push_file__parser);
+    register_cmd_parser(VT_MOD_ID_MNG, FILE_TO_MNG_CMD_ID__SET_FTP_PUSH_FILE,
+                        file_to_mng_cmd__set_ftp_push_file__parser);
 }
