@@ -393,7 +393,7 @@ int conf_flush_if_dirty()
         return 0;
     }
     int rc = save_configure_to_disk();
-    VT_LOG(VT_LOG_ERROR, "+++++++++  save_configure_to_disk()\n");
+    VT_LOG(VT_LOG_INFO, "+++++++++  save_configure_to_disk()\n");
     if (rc != 0) {
         return -1; // stays dirty: the next flush tries again
     }

@@ -20,9 +20,13 @@ constexpr int kFtpMaxClients = 10;
 int mng_init__ftp_server()
 {
     char user[64] = {}, password[64] = {};
+    if (conf_get_ftp_encrypt(user, sizeof(user), password, sizeof(password)) == 0 && user[0] == '\0') {
+        VT_LOG(VT_LOG_INFO, "no ftp account configured: ftp server not started\n");
+        return -1;
+    }
     int rc = -1;
-    if (conf_get_ftp_encrypt(user, sizeof(user), password, sizeof(password)) == 0 &&
-        ftp_account_create(user, password) == 0 && ftp_server_start(0, "/mnt", kFtpMaxClients, 0) == 0) {
+    if (user[0] != '\0' && ftp_account_create(user, password) == 0 &&
+        ftp_server_start(0, "/mnt", kFtpMaxClients, 0) == 0) {
         rc = 0;
     }
     std::memset(password, 0, sizeof(password));
@@ -62,9 +66,11 @@ int mng_init__firewall()
         return 0;
     }
     fw_para para{};
-    if (conf_get_firewall_para(&para, 0) != 0) {
-        VT_LOG(VT_LOG_ERROR, "read firewall settings failure\n");
-        return -1;
+    for (uint32_t part = FW_PART_SERVICE_PORT; part <= FW_PART_PORT_FILTER; ++part) {
+        if (conf_get_firewall_para(&para, part) != 0) {
+            VT_LOG(VT_LOG_ERROR, "read firewall settings failure\n");
+            return -1;
+        }
     }
     firewall_flush();
     return firewall_apply_all(&para);
