@@ -80,6 +80,7 @@ extern const conf_enum conf_enum_wifi_mode;          // Wifi.Mode: ap 1, client 
 extern const conf_enum conf_enum_wifi_password_type; // Wifi.ApParam.password_type: wap 1, wap2 2
 extern const conf_enum conf_enum_firewall_level;     // Firewall.AntiAttack.firewall_level: low 0, high 1
 extern const conf_enum conf_enum_filter_mode;        // MacFilter/PortFilter.mode: disable 0 .. whitelist_mode 2
+extern const conf_enum conf_enum_fw_protocol;        // PortFilter protocal: tcp 0, udp 1, all 2
 extern const conf_enum conf_enum_link_mode;          // dsm.LinkMode: radio 1 .. external 4
 extern const conf_enum conf_enum_rtk_server_type;    // RTK.Type[].ServerType: cors-server 1 .. udp 6
 extern const conf_enum conf_enum_link_server_type;   // Link[].ServerType: the RTK six, ntrip-server 7, ntrip2-server 8

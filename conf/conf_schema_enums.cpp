@@ -42,6 +42,9 @@ const conf_enum_row wifi_mode_rows[] = {{1, "ap"}, {2, "client"}};
 const conf_enum_row wifi_password_type_rows[] = {{1, "wap"}, {2, "wap2"}};
 const conf_enum_row firewall_level_rows[] = {{0, "low"}, {1, "high"}};
 const conf_enum_row filter_mode_rows[] = {{0, "disable"}, {1, "backlist_mode"}, {2, "whitelist_mode"}};
+// Port filter protocols; an empty or unknown text (the white list's default)
+// means both.
+const conf_enum_row fw_protocol_rows[] = {{0, "tcp"}, {1, "udp"}, {2, "all"}};
 const conf_enum_row link_mode_rows[] = {{1, "radio"}, {2, "gsm"}, {3, "net"}, {4, "external"}};
 // The first six rows are the RTK server types; Link entries accept all eight.
 const conf_enum_row link_server_type_rows[] = {{1, "cors-server"},  {2, "cors-caster"},  {3, "apis-rover"},
@@ -93,6 +96,7 @@ CONF_ENUM(conf_enum_wifi_mode, "Mode", wifi_mode_rows, CONF_MATCH_EXACT, CONF_NO
 CONF_ENUM(conf_enum_wifi_password_type, "password_type", wifi_password_type_rows, CONF_MATCH_EXACT, CONF_NO_FALLBACK);
 CONF_ENUM(conf_enum_firewall_level, "firewall_level", firewall_level_rows, CONF_MATCH_PREFIX, CONF_NO_FALLBACK);
 CONF_ENUM(conf_enum_filter_mode, "mode", filter_mode_rows, CONF_MATCH_PREFIX, CONF_NO_FALLBACK);
+CONF_ENUM(conf_enum_fw_protocol, "protocal", fw_protocol_rows, CONF_MATCH_EXACT, 2);
 CONF_ENUM(conf_enum_link_mode, "LinkMode", link_mode_rows, CONF_MATCH_EXACT, CONF_NO_FALLBACK);
 const conf_enum conf_enum_rtk_server_type = {"ServerType", link_server_type_rows, 6, CONF_MATCH_EXACT,
                                              CONF_NO_FALLBACK};
