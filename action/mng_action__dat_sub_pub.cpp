@@ -371,6 +371,11 @@ int dat_src_manger_init()
 
 void dat_src_manger_reset()
 {
+    vt_action *act = nullptr;
+    if (s_pub_act_id != VT_ACT_ID_NONE && vt_action_get(s_pub_act_id, &act) == 0 &&
+        act->type == MNG_ACTION_TYPE__PUBLISH_DAT) {
+        vt_action_free(act);
+    }
     if (s_requst_node_pool != nullptr) {
         mem_pool_destroy(s_requst_node_pool);
         s_requst_node_pool = nullptr;
