@@ -20,6 +20,7 @@
 #include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
+#include "framework/vt_module_ids.h"
 #include "framework/vt_parser.h"
 #include "mng/mng_hw_desc.h"
 #include "sys/sys_hw_file.h"
