@@ -11,7 +11,8 @@
 #include "framework/vt_share_data.h"
 #include "tests/conf/conf_fixture.h"
 
-namespace {
+namespace
+{
 constexpr double kR = 6378137.0;
 constexpr double kLat = 0.5; // radians
 constexpr double kLon = 2.0;
@@ -20,8 +21,9 @@ struct Pos {
     double b, l, h;
 };
 
-class BasePosition : public DatTest {
-protected:
+class BasePosition : public DatTest
+{
+  protected:
     void SetUp() override
     {
         DatTest::SetUp();

@@ -5,11 +5,13 @@
 
 #include "framework/vt_action.h"
 
-namespace {
+namespace
+{
 using Flags = std::vector<uint32_t>;
 
-class Dispatch : public DatTest {
-protected:
+class Dispatch : public DatTest
+{
+  protected:
     // Body bytes of a packet after `flag_words` flags and the data id.
     static std::string body_of(const Pkt &p, uint32_t flag_words, size_t n)
     {
@@ -129,7 +131,8 @@ TEST_F(Dispatch, VtpppIsNeverDispatchedDirectly)
 {
     ASSERT_EQ(reg(DAT_ID_VTPPP, 2, 1, DAT_FRQ_1M), 0);
     drain_all();
-    dat_sample s = make_text_sample(DAT_ID_VTPPP, 0, "$GPGGA,100000.00,3106.1,N,12118.1,E,4,12,0.9,45.1,M,10.4,M,1.0,0000*5A");
+    dat_sample s =
+        make_text_sample(DAT_ID_VTPPP, 0, "$GPGGA,100000.00,3106.1,N,12118.1,E,4,12,0.9,45.1,M,10.4,M,1.0,0000*5A");
     ASSERT_EQ(dat_publish_sample(&s), 0);
     EXPECT_TRUE(drain(2).empty());
 }
@@ -220,7 +223,8 @@ TEST_F(Dispatch, AFullRingDoesNotStopTheOtherModules)
     }
     dat_sample s = make_sample(DAT_ID_GGA, 0);
     ASSERT_EQ(dat_publish_sample(&s), 0);
-    EXPECT_TRUE(log.contains("mng_to_dsm_ask_command_send MNG_TO_DSM_CMD_ID__PUBLISH_DAT failure, dat_id:13, len:6300"));
+    EXPECT_TRUE(
+        log.contains("mng_to_dsm_ask_command_send MNG_TO_DSM_CMD_ID__PUBLISH_DAT failure, dat_id:13, len:6300"));
     EXPECT_EQ(drain(4).size(), 1u);
     EXPECT_EQ(pub_dat_mod(VT_MOD_ID_DSM, DAT_ID_GGA, &s), -1);
 }
@@ -278,8 +282,8 @@ TEST_F(Dispatch, SatelliteSearchDiagnostics)
         }
         return n;
     };
-    const std::vector<std::vector<uint32_t>> seq = {{1, 1, 1, 0, 0}, {1, 1, 0, 0, 0}, {2, 1, 1, 0, 0},
-                                                     {10, 10, 0, 0, 0}, {5, 5, 0, 0, 0}, {1, 0, 0, 0, 0}};
+    const std::vector<std::vector<uint32_t>> seq = {{1, 1, 1, 0, 0},   {1, 1, 0, 0, 0}, {2, 1, 1, 0, 0},
+                                                    {10, 10, 0, 0, 0}, {5, 5, 0, 0, 0}, {1, 0, 0, 0, 0}};
     for (const auto &c : seq) {
         dat_sample s = sv(c);
         dat_publish_sample(&s);
