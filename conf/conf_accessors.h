@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "conf/conf_records.h"
+#include "conf/conf_usb.h"
 
 // --- top level --------------------------------------------------------------------
 int conf_get_log_level(uint32_t *level); // 4 debug .. 7 error
@@ -246,8 +247,7 @@ int conf_get_new_work_mode(uint32_t *h_datalink, uint32_t *s_datalink, uint32_t 
 int conf_set_new_work_mode(uint32_t h_datalink, uint32_t s_datalink, uint32_t work_mode);
 
 // --- mng ---------------------------------------------------------------------------
-int conf_get_usb_storage_access(uint32_t *type); // 1 usb_net, 2 storage
-int conf_set_usb_storage_access(uint32_t type);
+// USB role: conf/conf_usb.h
 
 // --- cgi ---------------------------------------------------------------------------
 int conf_get_siganl_to_noise_ratio_enable(uint32_t flags[CONF_SNR_FLAGS]); // L1, L2, L5

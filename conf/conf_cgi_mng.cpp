@@ -77,28 +77,7 @@ int write_flags(const conf_site &at, const char *node_name, const char *const *k
 } // namespace
 
 // --- mng ------------------------------------------------------------------------------
-
-int conf_get_usb_storage_access(uint32_t *type)
-{
-    CONF_NEED(type != nullptr, "type");
-    return conf_read_enum(CONF_HERE, nullptr, "ModuleList.mng.AccessType", type);
-}
-
-// Creates "usb_net" when missing; 0 changes nothing.
-int conf_set_usb_storage_access(uint32_t type)
-{
-    uint32_t current = 0;
-    conf_read_enum(CONF_HERE, nullptr, "ModuleList.mng.AccessType", &current);
-    if (type == 0) {
-        return 0;
-    }
-    const char *name = conf_enum_name(conf_enum_access_type, static_cast<int>(type));
-    if (name == nullptr) {
-        CONF_ERR("AccessType( %d ) is not valid value\n", static_cast<int>(type));
-        return -1;
-    }
-    return conf_store(CONF_HERE, nullptr, "ModuleList.mng.AccessType", json_string(name));
-}
+// The USB role accessors live with the subscription stores (conf_usb.cpp).
 
 // --- cgi ------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "conf/conf_atomic.h"
+#include "conf/conf_channel.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
@@ -309,8 +310,12 @@ int conf_free_config()
 
 int init_config()
 {
-    // The radio channel plan (its own file, not this document) is loaded first;
-    // its calls belong here once the channel store exists.
+    // The radio channel plan lives outside the document: repaired from its
+    // backup and loaded first; without it the tables stay empty.
+    check_channel_file();
+    if (conf_init_channel() != 0) {
+        VT_LOG(VT_LOG_ERROR, "conf_init_channel err\n");
+    }
     if (file_exists(conf_update_file_path())) {
         if (copy_or_log(g_conf.config_path, conf_backup_file_path()) != 0) {
             return -1;

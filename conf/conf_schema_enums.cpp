@@ -42,9 +42,9 @@ const conf_enum_row wifi_mode_rows[] = {{1, "ap"}, {2, "client"}};
 const conf_enum_row wifi_password_type_rows[] = {{1, "wap"}, {2, "wap2"}};
 const conf_enum_row firewall_level_rows[] = {{0, "low"}, {1, "high"}};
 const conf_enum_row filter_mode_rows[] = {{0, "disable"}, {1, "backlist_mode"}, {2, "whitelist_mode"}};
-// Port filter protocols; an empty or unknown text (the white list's default)
+// Port filter protocols; the white list's default "" (and any unknown text)
 // means both.
-const conf_enum_row fw_protocol_rows[] = {{0, "tcp"}, {1, "udp"}, {2, "all"}};
+const conf_enum_row fw_protocol_rows[] = {{0, "tcp"}, {1, "udp"}, {2, "all"}, {2, ""}};
 const conf_enum_row link_mode_rows[] = {{1, "radio"}, {2, "gsm"}, {3, "net"}, {4, "external"}};
 // The first six rows are the RTK server types; Link entries accept all eight.
 const conf_enum_row link_server_type_rows[] = {{1, "cors-server"},  {2, "cors-caster"},  {3, "apis-rover"},

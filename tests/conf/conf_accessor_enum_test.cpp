@@ -215,7 +215,7 @@ TEST_F(AccessorTest, EveryEnumerationRoundTripsThroughItsAccessors)
 }
 
 // Setters that map codes outside their table: the sensitivity to "high", the
-// work mode to "OTHER", the USB role 0 to no change.
+// work mode to "OTHER"; the USB role refuses 0 and changes nothing.
 TEST_F(AccessorTest, CodesOutsideTheTableMapWhereTheSettingSaysSo)
 {
     ASSERT_EQ(conf_set_radio_sensitivity(7), 0);
@@ -224,7 +224,7 @@ TEST_F(AccessorTest, CodesOutsideTheTableMapWhereTheSettingSaysSo)
     EXPECT_EQ(tree_text("ModuleList.gnss.NewWorkMode"), R"({"work_mode":"OTHER","h_datalink":3,"s_datalink":4})");
     ASSERT_EQ(conf_set_usb_storage_access(2), 0);
     ASSERT_GE(conf_flush_if_dirty(), 0);
-    ASSERT_EQ(conf_set_usb_storage_access(0), 0);
+    EXPECT_EQ(conf_set_usb_storage_access(0), -1);
     EXPECT_EQ(tree_text("ModuleList.mng.AccessType"), "\"storage\"");
     EXPECT_EQ(conf_is_dirty(), 0);
 }

@@ -1,0 +1,51 @@
+#include "mng/mng_init.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "conf/conf_accessors.h"
+#include "conf/conf_file.h"
+#include "framework/log_mng.h"
+#include "framework/vt_log.h"
+#include "framework/vt_module.h"
+#include "framework/zlog.h"
+
+#define MNG_ZLOG_CONF "/data/app/conf/zlog.conf"
+
+int log_mng_init()
+{
+    uint32_t level = 0, console = 0;
+    if (conf_get_log_level(&level) != 0 || conf_get_log_to_console(&console) != 0) {
+        fprintf(stderr, "log_mng_init : conf_get_log_level failure \n");
+        return -1;
+    }
+    return log_mng_open(level, console, conf_get_log_file());
+}
+
+int mng_init()
+{
+    VT_LOG(VT_LOG_INFO, "do manage initialize\n");
+    if (init_config() != 0) {
+        VT_LOG(VT_LOG_ERROR, "mng init_config failure\n");
+        exit(1);
+    }
+    if (log_mng_init() != 0) {
+        VT_LOG(VT_LOG_ERROR, "mng  log_mng_init failure\n");
+        exit(1);
+    }
+    if (zlog_init(MNG_ZLOG_CONF) != 0) {
+        VT_LOG(VT_LOG_ERROR, "zlog err \n");
+        return -1;
+    }
+    g_userlog = zlog_get_category("userlog");
+    if (g_userlog == nullptr) {
+        VT_LOG(VT_LOG_ERROR, "zlog_get_category err \n");
+        return -1;
+    }
+    mng_register_tables();
+    if (vt_register_module_task(log_mng_task) != 0) {
+        VT_LOG(VT_LOG_ERROR, "vt_register_module_task( log_mng_task ) failure\n");
+        return -1;
+    }
+    return mng_start_complete();
+}

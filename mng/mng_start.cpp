@@ -1,0 +1,66 @@
+// Second half of the manager's start-up: state derived from the configuration,
+// peripherals and services, then the user-log settings to the peers.
+#include <cstdint>
+
+#include "conf/conf_accessors.h"
+#include "conf/conf_channel.h"
+#include "conf/conf_file.h"
+#include "framework/vt_command.h"
+#include "framework/vt_log.h"
+#include "framework/vt_module.h"
+#include "framework/vt_module_ids.h"
+#include "framework/zlog.h"
+#include "mng/mng_init.h"
+#include "sys/net_workers.h"
+
+namespace {
+bool g_ronly_frq_done = false;
+
+// Peers told the user-log settings, in this order.
+struct userlog_peer {
+    uint32_t mod;
+    uint32_t cmd;
+};
+constexpr userlog_peer kUserlogPeers[] = {{VT_MOD_ID_DSM, 95}, {VT_MOD_ID_MISC, 82}, {VT_MOD_ID_FILE, 45}};
+} // namespace
+
+// One-shot main-loop task: the first time the loop is idle it reads the
+// configured radio frequency for the built-in radio. It never counts as work.
+int set_vt_ronly_frq_one_time()
+{
+    if (!g_ronly_frq_done) {
+        g_ronly_frq_done = true;
+        float frq = 0;
+        if (conf_get_radio_frequence(&frq) == 0) {
+            // The radio-frequency action of the built-in radio takes it from
+            // here once the peripheral status tables exist.
+            VT_LOG(VT_LOG_DEBUG, "configured radio frequency %f\n", static_cast<double>(frq));
+        }
+    }
+    return -1;
+}
+
+int mng_start_complete()
+{
+    // Status tables of the wifi and radio power states come here.
+    mw_net__init();
+    if (vt_register_module_task(set_vt_ronly_frq_one_time) != 0) {
+        VT_LOG(VT_LOG_ERROR, "vt_register_module_task( set_vt_ronly_frq_one_time ) failure\n");
+        return -1;
+    }
+    // Record table, then the data source manager, come here (before mod_init).
+    mod_init();
+
+    uint8_t flags[CONF_USERLOG_FLAGS] = {};
+    conf_get_userlog_config(flags);
+    for (const userlog_peer &p : kUserlogPeers) {
+        manager_ask_command_send(p.mod, VT_ACT_ID_NONE, p.cmd, flags, sizeof(flags));
+    }
+    if (flags[0] != 0 && g_userlog != nullptr) {
+        zlog(g_userlog, "mng.c", 5, "mng_init", 8, __LINE__, ZLOG_LEVEL_INFO, "Power on");
+    }
+    conf_set_usb_storage_access(2);
+    save_configure_to_disk();
+    // The power-on alert mail comes here.
+    return 0;
+}

@@ -1,0 +1,21 @@
+// Registration of the manager's command parsers and action types.
+#include <iterator>
+
+#include "cmd_parsers/req_tables.h"
+#include "conf/conf_file.h"
+#include "conf/conf_flush.h"
+#include "framework/vt_action.h"
+#include "framework/vt_module_ids.h"
+#include "mng/mng_init.h"
+
+namespace {
+const req_table *const kFamilyTables[] = {&kCgiTable, &kDevTable};
+} // namespace
+
+void mng_register_tables()
+{
+    req_engine_register(kFamilyTables, std::size(kFamilyTables));
+    // Long-lived actions of the subsystems.
+    register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__UPDATE_CONFIGURE_FILE, nullptr,
+                         mng_action__update_configure_file__outtime);
+}
