@@ -1,33 +1,24 @@
 #include "action/dat_src_config.h"
 
-namespace
+#include "conf/conf_record.h"
+#include "conf/conf_subpub.h"
+
+namespace {
+int store_record_frq(uint32_t stream, uint32_t *frq)
 {
-// The record table and the stored subscription table are not part of this
-// build yet: nothing reads as stored and nothing can be stored.
-int store_record_frq(uint32_t, uint32_t *)
-{
-    return -1;
-}
-int store_sub_frq(uint32_t, uint32_t, uint32_t, uint32_t *)
-{
-    return -1;
-}
-int store_set_sub_frq(uint32_t, uint32_t, uint32_t, uint32_t)
-{
-    return -1;
+    conf_record_stream s{};
+    if (frq == nullptr || conf_get_record_para(stream, &s) != 0) {
+        return -1;
+    }
+    *frq = s.dataFrequence;
+    return 0;
 }
 
 const dat_src_config_ops *g_ops = &kDatSrcConfigStore;
 } // namespace
 
-const dat_src_config_ops kDatSrcConfigStore = {store_record_frq, store_sub_frq, store_set_sub_frq};
+const dat_src_config_ops kDatSrcConfigStore = {store_record_frq, conf_get_sub_info, conf_set_sub_info};
 
-const dat_src_config_ops &dat_src_config()
-{
-    return *g_ops;
-}
+const dat_src_config_ops &dat_src_config() { return *g_ops; }
 
-void dat_src_config_set(const dat_src_config_ops *ops)
-{
-    g_ops = ops != nullptr ? ops : &kDatSrcConfigStore;
-}
+void dat_src_config_set(const dat_src_config_ops *ops) { g_ops = ops != nullptr ? ops : &kDatSrcConfigStore; }

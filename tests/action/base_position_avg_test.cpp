@@ -6,10 +6,8 @@
 #include <cmath>
 
 #include "conf/conf_accessors.h"
-#include "conf/conf_file.h"
 #include "framework/vt_action.h"
 #include "framework/vt_share_data.h"
-#include "tests/conf/conf_fixture.h"
 
 namespace
 {
@@ -32,30 +30,21 @@ class BasePosition : public DatTest
     void TearDown() override
     {
         share_data_area_detach();
-        conf_free_config();
-        conf_set_config_path(nullptr);
         DatTest::TearDown();
     }
 
     // The factory configuration with this tolerance and history.
-    void load(double tord, const std::vector<Pos> &history)
+    void load(double tord, const std::vector<Pos> &hist)
     {
-        conf_free_config();
-        json_t *root = json_loads(factory_text().c_str(), 0, nullptr);
-        ASSERT_NE(root, nullptr);
-        json_t *gnss = json_object_get(json_object_get(root, "ModuleList"), "gnss");
-        ASSERT_NE(gnss, nullptr);
-        json_object_set_new(gnss, "torD", json_real(tord));
-        json_t *list = json_array();
-        for (const Pos &p : history) {
-            json_array_append_new(list, json_pack("{s:f,s:f,s:f}", "b", p.b, "l", p.l, "h", p.h));
-        }
-        json_object_set_new(gnss, "RecentBasePosition", list);
-        char *text = json_dumps(root, CONF_DUMP_FLAGS);
-        sb.write_file(CONF_DEFAULT_CONFIG_PATH, text);
-        free(text);
-        json_decref(root);
-        ASSERT_EQ(init_config(), 0);
+        load_config([&](json_t *root) {
+            json_t *gnss = module_node(root, "gnss");
+            json_object_set_new(gnss, "torD", json_real(tord));
+            json_t *list = json_array();
+            for (const Pos &p : hist) {
+                json_array_append_new(list, json_pack("{s:f,s:f,s:f}", "b", p.b, "l", p.l, "h", p.h));
+            }
+            json_object_set_new(gnss, "RecentBasePosition", list);
+        });
     }
     std::vector<Pos> history()
     {

@@ -4,6 +4,7 @@
 // memory, and helpers to publish samples and read what the modules got.
 #pragma once
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "action/dat_src_config.h"
 #include "action/mng_action__dat_sub_pub.h"
 #include "action/vtppp_range.h"
+#include "conf/conf_file.h"
 #include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
@@ -24,6 +26,7 @@
 #include "framework/vt_parser.h"
 #include "mng/mng_hw_desc.h"
 #include "sys/sys_hw_file.h"
+#include "tests/conf/conf_fixture.h"
 #include "tests/framework/framework_fixture.h"
 
 // Stored record-stream frequencies and device-port subscriptions.
@@ -151,6 +154,8 @@ class DatTest : public ::testing::Test
     {
         dat_src_manger_reset();
         dat_src_config_set(nullptr);
+        conf_free_config();
+        conf_set_config_path(nullptr);
         hw_desc_load("/no/hardware/file");
         for (uint32_t m = 1; m <= 6; ++m) {
             shmdt(peer[m].to_mng);
@@ -174,6 +179,24 @@ class DatTest : public ::testing::Test
         sb.write_file("/update/hw/sys", block);
         ASSERT_EQ(hw_desc_load(), 1);
         ASSERT_EQ(dat_src_manger_init(), 0);
+    }
+
+    // Loads the factory configuration with `edit` applied to its document.
+    void load_config(const std::function<void(json_t *root)> &edit)
+    {
+        conf_free_config();
+        json_t *root = json_loads(factory_text().c_str(), 0, nullptr);
+        ASSERT_NE(root, nullptr);
+        edit(root);
+        char *text = json_dumps(root, CONF_DUMP_FLAGS);
+        sb.write_file(CONF_DEFAULT_CONFIG_PATH, text);
+        free(text);
+        json_decref(root);
+        ASSERT_EQ(init_config(), 0);
+    }
+    static json_t *module_node(json_t *root, const char *mod)
+    {
+        return json_object_get(json_object_get(root, "ModuleList"), mod);
     }
 
     std::vector<Pkt> drain(uint32_t m)
