@@ -42,16 +42,15 @@ int mng_read_xml_from_file(FILE *fp, const char *manufacturer, const char *ant_n
         return -1;
     }
     mxmlSetErrorCallback(xml_error);
-    mxml_node_t *tree = mxmlLoadFile(nullptr, fp, MXML_OPAQUE_CALLBACK);
-    if (tree == nullptr) {
+    // The table loads under a document node of our own: nodes parsed before an
+    // error are then freed with it (the library drops them otherwise).
+    mxml_node_t *tree = mxmlNewXML("1.0");
+    if (tree == nullptr || mxmlLoadFile(tree, fp, MXML_OPAQUE_CALLBACK) == nullptr) {
         VT_LOG(VT_LOG_ERROR, "tree is null!\n");
+        mxmlDelete(tree);
         return -1;
     }
-    // A table without an XML declaration loads with AntennaInfo as its top.
-    const char *top = mxmlGetElement(tree);
-    mxml_node_t *info = top != nullptr && std::strcmp(top, "AntennaInfo") == 0
-                            ? tree
-                            : mxmlFindElement(tree, tree, "AntennaInfo", nullptr, nullptr, MXML_DESCEND);
+    mxml_node_t *info = mxmlFindElement(tree, tree, "AntennaInfo", nullptr, nullptr, MXML_DESCEND);
     if (info == nullptr) {
         VT_LOG(VT_LOG_ERROR, "find node AntennaInfo ERR!\n");
         mxmlDelete(tree);

@@ -262,6 +262,9 @@ TEST_F(AntennaTest, TableSearch)
         {"entry without offset", missing_offset, "M", "A", 0, -1.0, nullptr},
         {"name as the type's own text", name_as_text, "M", "A", 0, 0.25, nullptr},
         {"not XML", "<AntennaInfo><ipAntennaTypes>", "M", "A", -1, -1.0, "tree is null!"},
+        // Elements parsed before the error are freed too (the sanitizer build checks).
+        {"error after elements", std::string("<p name\0\0nn A><ip name\0\0nn></A>", 31), "M", "A", -1, -1.0,
+         "tree is null!"},
         {"no AntennaInfo", "<Other/>", "M", "A", -1, -1.0, "find node AntennaInfo ERR!"},
         {"no ipAntennaTypes", "<AntennaInfo/>", "M", "A", -1, -1.0, nullptr},
     };

@@ -46,7 +46,9 @@ tables current_tables()
     conf_channel_list_no_limit full{};
     EXPECT_EQ(conf_get_radio_channel_list_no_limit(&full), 0);
     for (uint32_t i = 0; i < full.count; ++i) {
-        t.full.emplace_back(full.entry[i].frq, full.entry[i].type);
+        float frq = full.entry[i].frq; // packed: copied, never bound by reference
+        uint8_t type = full.entry[i].type;
+        t.full.emplace_back(frq, type);
     }
     return t;
 }

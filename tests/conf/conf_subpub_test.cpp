@@ -112,9 +112,11 @@ TEST_F(SubPubTest, RefusedRequestsChangeNothing)
     json_object_del(doc_at("ModuleList.mng"), "SubPubTable");
     EXPECT_EQ(conf_set_sub_info(2, 1, 13, 9), -1);
     EXPECT_TRUE(log.contains("Can't find SubPubTable node in  mng node !!!"));
-    json_object_del(doc_at("ModuleList"), "mng");
+    conf_free_config();
+    load([](json_t *root) { json_object_del(conf_node_at(root, "ModuleList"), "mng"); });
     uint32_t n = 0;
     EXPECT_EQ(conf_set_sub_info_table_size(&n), -1);
+    EXPECT_TRUE(log.contains("Can't find mng node in configuration file!!!"));
 }
 
 TEST_F(SubPubTest, MatrixOutsideItsRangeReadsOff)
