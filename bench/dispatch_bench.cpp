@@ -152,6 +152,7 @@ int main()
     const long n = 20000;
     const int rounds = 7;
     std::vector<double> reg_ns, floor_ns, pipe_ns;
+    long pipe_packets = 0;
     for (int r = 0; r < rounds; ++r) {
         reg_ns.push_back(ns_per_sample(n, [&](long i) {
             s.seq = static_cast<uint32_t>(i);
@@ -170,9 +171,12 @@ int main()
             vt_ring_send(g_peer[VT_MOD_ID_GNSS].to_mng, &answer);
             while (module_run_pass() == 0) {
             }
-            drain(VT_MOD_ID_DSM);
-            drain(VT_MOD_ID_FILE);
+            pipe_packets += drain(VT_MOD_ID_DSM) + drain(VT_MOD_ID_FILE);
         }));
+    }
+    if (pipe_packets != 2L * n * rounds) {
+        fprintf(stderr, "pipeline delivered %ld packets, expected %ld\n", pipe_packets, 2L * n * rounds);
+        return 1;
     }
     double a = median(reg_ns);
     double b = median(floor_ns);
