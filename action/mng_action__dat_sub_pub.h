@@ -56,7 +56,9 @@ int unreg_dat_with_frq_requester(uint32_t uDatId, uint32_t uMajorId, uint32_t fr
 int reg_dat_requester_check_maxsrcfrq(uint32_t uDatId, uint32_t uMajorId, uint32_t uMinorId, uint32_t frq,
                                       uint32_t param);
 
-// Subscription commands to the producers (with the publish action's id).
+// Subscription commands to the producers, carrying the publish action's id.
+// Each goes to its own module (gnss, dsm, misc) whatever the module argument
+// holds; `raw` and `raw2` are never switched off. A send failure is logged; 0.
 int set_gnss_dat_frq(uint32_t uModId, uint32_t uDatId, uint32_t frq);
 int set_dsm_dat_frq(uint32_t uModId, uint32_t uDatId, uint32_t frq);
 int set_misc_dat_frq(uint32_t uModId, uint32_t uDatId, uint32_t frq);
