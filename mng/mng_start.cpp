@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "action/mng_action__send_mail.h"
+#include "action/mng_action__dat_sub_pub.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
 #include "conf/conf_file.h"
@@ -52,7 +53,7 @@ int mng_start_complete()
         return -1;
     }
     mng_config_file_init();
-    // The data source manager comes here, before the peripherals.
+    dat_src_manger_init();
     mod_init();
 
     uint8_t flags[CONF_USERLOG_FLAGS] = {};

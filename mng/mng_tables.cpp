@@ -3,6 +3,7 @@
 
 #include "action/mng_action__ftp_push.h"
 #include "action/mng_notify.h"
+#include "action/mng_action__dat_sub_pub.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_file.h"
 #include "conf/conf_flush.h"
@@ -21,6 +22,7 @@ void mng_register_tables()
     // Long-lived actions of the subsystems.
     register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__UPDATE_CONFIGURE_FILE, nullptr,
                          mng_action__update_configure_file__outtime);
+    dat_src_register_tables();
     mng_notify_register_action_types();
     // The recorder's reports.
     register_cmd_parser(VT_MOD_ID_MNG, FILE_TO_MNG_CMD_ID__SET_FTP_PUSH_FILE,

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "action/mng_action__ftp_push.h"
+#include "action/mng_action__dat_sub_pub.h"
 #include "conf/conf_accessors.h"
+#include "conf/conf_subpub.h"
 #include "conf/conf_flush.h"
 #include "framework/vt_log.h"
 #include "mng/mng_hw_desc.h"
@@ -36,6 +38,23 @@ int mng_init__ftp_server()
         VT_LOG(VT_LOG_ERROR, "ftp server start failure\n");
     }
     return rc;
+}
+
+// The stored subscriptions of the output ports and streams, registered again
+// with the data source manager.
+int mng_init__replay_subscriptions()
+{
+    uint32_t count = 0;
+    if (conf_set_sub_info_table_size(&count) != 0) {
+        return -1;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t mod = 0, sub = 0, dat = 0, frq = 0;
+        if (conf_get_sub_info_buy_index(i, &mod, &sub, &dat, &frq) == 0) {
+            reg_dat_requester(dat, mod, sub, stDatConfig{frq, 0});
+        }
+    }
+    return 0;
 }
 
 int mng_init__http()
@@ -84,8 +103,11 @@ int mod_init()
         VT_LOG(VT_LOG_ERROR, "init_ftp_push_head > err\n");
     }
     mng_check_ftp_push_init();
-    // Radio, system time, GNSS board and port outputs, satellite systems and
-    // datalinks come next as their subsystems are built; then, in this order:
+    // Radio and system time come next as their subsystems are built.
+    // Port outputs: the stored subscriptions.
+    mng_init__replay_subscriptions();
+    // GNSS board settings, satellite systems and datalinks come here as their
+    // subsystems are built; then, in this order:
     mng_update_configure_file_action();
     // network servers and recording
     mng_init__ftp_server();
