@@ -31,7 +31,9 @@ void pin_to_cpu(int cpu)
     cpu_set_t set;
     CPU_ZERO(&set);
     CPU_SET(cpu, &set);
-    sched_setaffinity(0, sizeof(set), &set);
+    if (getenv("MNG_BENCH_NOPIN") == nullptr) {
+        sched_setaffinity(0, sizeof(set), &set);
+    }
 }
 
 // Runs `recv` in a child and `send` in the parent; returns packets/s measured
