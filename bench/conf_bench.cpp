@@ -13,7 +13,8 @@
 #include "conf/conf_file.h"
 #include "tests/support/sandbox.h"
 
-namespace {
+namespace
+{
 constexpr const char *kCfg = "/data/app/conf/q19.cfg";
 
 Sandbox &sandbox()

@@ -17,7 +17,8 @@
 using namespace std::chrono_literals;
 using clk = std::chrono::steady_clock;
 
-namespace {
+namespace
+{
 constexpr int kInFlight = 256;
 constexpr auto kRunTime = 3s;
 

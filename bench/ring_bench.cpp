@@ -24,7 +24,8 @@
 namespace bip = boost::interprocess;
 using clk = std::chrono::steady_clock;
 
-namespace {
+namespace
+{
 // Sender and receiver each get a core of their own, for every transport alike.
 void pin_to_cpu(int cpu)
 {
@@ -103,7 +104,8 @@ double bench_mq(long n, uint32_t size)
 {
     const char *name = "/mng_bench_mq";
     mq_unlink(name);
-    struct mq_attr attr {};
+    struct mq_attr attr {
+    };
     attr.mq_maxmsg = 10;
     attr.mq_msgsize = 8192;
     std::vector<char> buf(8192);

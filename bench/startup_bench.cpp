@@ -16,7 +16,8 @@
 using namespace std::chrono_literals;
 using clk = std::chrono::steady_clock;
 
-namespace {
+namespace
+{
 // Private resident kB of a process outside its System V segments.
 long private_kb(pid_t pid)
 {

@@ -1,11 +1,11 @@
 #include "cmd_parsers/req_engine.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <iterator>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
@@ -17,7 +17,8 @@ const req_family kFamilyDsm = {"dsm", VT_MOD_ID_DSM, 99, "MNG_TO_DSM_CMD_ID__ASW
 const req_family kFamilyUi = {"ui", VT_MOD_ID_UI, 52, "MNG_TO_UI_CMD_ID__ASW_"};
 const req_family kFamilyDev = {"dev", 0, 2, "MNG_TO_DEV_CMD_ID__ASW_"};
 
-namespace {
+namespace
+{
 constexpr uint32_t kCmdSlots = 456;
 constexpr uint32_t kTypeSlots = 167;
 
@@ -65,9 +66,15 @@ void verb_words(const char *verb, char *buf, size_t len)
     }
 }
 
-uint32_t answer_id_of(const row_ref &r) { return r.row->answer_id != 0 ? r.row->answer_id : r.family->set_result_id; }
+uint32_t answer_id_of(const row_ref &r)
+{
+    return r.row->answer_id != 0 ? r.row->answer_id : r.family->set_result_id;
+}
 
-bool is_setting(const req_row &row) { return row.shape == REQ_FWD_SET || row.shape == REQ_SET; }
+bool is_setting(const req_row &row)
+{
+    return row.shape == REQ_FWD_SET || row.shape == REQ_SET;
+}
 
 void upper(const char *in, char *out, size_t len)
 {
@@ -83,8 +90,8 @@ int send_answer(uint32_t mod, uint32_t act_id, const row_ref &r, uint32_t answer
     if (manager_answer_command_send(mod, act_id, answer_id, data, len) != 0) {
         char fam[8];
         upper(r.family->name, fam, sizeof(fam));
-        const char *name = r.row->answer_name != nullptr && answer_id == r.row->answer_id ? r.row->answer_name
-                                                                                         : "SET_RESULT";
+        const char *name =
+            r.row->answer_name != nullptr && answer_id == r.row->answer_id ? r.row->answer_name : "SET_RESULT";
         VT_LOG(VT_LOG_ERROR, "mng_to_%s_answer_command_send MNG_TO_%s_CMD_ID__ASW_%s failure\n", r.family->name, fam,
                name);
         return -1;
@@ -393,7 +400,10 @@ void req_engine_register(const req_table *const *tables, uint32_t count)
     }
 }
 
-uint32_t req_engine_action_type(uint32_t cmd_id) { return cmd_id < kCmdSlots ? g_type_of_cmd[cmd_id] : 0; }
+uint32_t req_engine_action_type(uint32_t cmd_id)
+{
+    return cmd_id < kCmdSlots ? g_type_of_cmd[cmd_id] : 0;
+}
 
 void req_engine_reset()
 {
@@ -415,8 +425,8 @@ int req_answer(const req_ctx &ctx, uint32_t answer_id, const void *data, uint32_
 int req_answer_result(const req_ctx &ctx, uint32_t result)
 {
     const req_family *fam = ctx.cmd_id < kCmdSlots ? g_by_cmd[ctx.cmd_id].family : nullptr;
-    uint32_t id = ctx.row != nullptr && ctx.row->answer_id != 0 ? ctx.row->answer_id
-                                                                 : (fam != nullptr ? fam->set_result_id : 0);
+    uint32_t id =
+        ctx.row != nullptr && ctx.row->answer_id != 0 ? ctx.row->answer_id : (fam != nullptr ? fam->set_result_id : 0);
     return req_answer(ctx, id, &result, 4);
 }
 

@@ -31,8 +31,14 @@ struct req_wait {
     uint16_t first_step;
     uint16_t step;
 };
-constexpr req_wait wait_single(uint16_t n) { return {WAIT_SINGLE, n, 0, 0, 0, 0}; }
-constexpr req_wait wait_retry(uint16_t first, uint16_t rearm) { return {WAIT_RETRY, first, rearm, 0, 0, 0}; }
+constexpr req_wait wait_single(uint16_t n)
+{
+    return {WAIT_SINGLE, n, 0, 0, 0, 0};
+}
+constexpr req_wait wait_retry(uint16_t first, uint16_t rearm)
+{
+    return {WAIT_RETRY, first, rearm, 0, 0, 0};
+}
 constexpr req_wait wait_budget(uint16_t first, uint16_t budget, uint16_t step)
 {
     return {WAIT_BUDGET, first, step, budget, step, step};
@@ -60,12 +66,12 @@ struct req_row;
 // What a hook sees of the request being served.
 struct req_ctx {
     const req_row *row;
-    const uint8_t *pkg;       // the packet, still in its ring slot
-    uint32_t act_id;          // the requester's act_id
+    const uint8_t *pkg; // the packet, still in its ring slot
+    uint32_t act_id;    // the requester's act_id
     uint32_t cmd_id;
-    uint32_t requester;       // module the answer goes to
-    const uint8_t *param;     // request parameter (after the module word for dev), zero-padded
-    uint32_t param_len;       // row's req_len
+    uint32_t requester;   // module the answer goes to
+    const uint8_t *param; // request parameter (after the module word for dev), zero-padded
+    uint32_t param_len;   // row's req_len
 };
 
 // Hook that builds a forwarded payload; may choose another owning command.
@@ -78,23 +84,23 @@ struct req_row {
     uint32_t cmd_id;
     const char *verb;
     req_shape shape;
-    uint32_t req_len;          // parameter bytes taken from the request
-    uint32_t answer_id;        // 0: the family's set-result id
-    uint32_t answer_len;       // answer payload size (4 for a result word)
-    const char *answer_name;   // for log lines, e.g. "PDOP_MASK"
+    uint32_t req_len;        // parameter bytes taken from the request
+    uint32_t answer_id;      // 0: the family's set-result id
+    uint32_t answer_len;     // answer payload size (4 for a result word)
+    const char *answer_name; // for log lines, e.g. "PDOP_MASK"
     req_read_fn read;
     const char *read_name;
     req_write_fn write;
     const char *write_name;
-    uint32_t owner_mod;        // forwarded / notified module
+    uint32_t owner_mod; // forwarded / notified module
     uint32_t owner_cmd;
-    uint32_t fwd_len;          // forwarded payload size
+    uint32_t fwd_len; // forwarded payload size
     const char *owner_cmd_name;
     req_wait wait;
-    req_build_fn build;        // optional payload builder
-    req_after_fn after;        // optional side effect after the answer
-    req_parser_fn parser;      // REQ_CUSTOM
-    bool any_module;           // dev family: any requester 1..6
+    req_build_fn build;   // optional payload builder
+    req_after_fn after;   // optional side effect after the answer
+    req_parser_fn parser; // REQ_CUSTOM
+    bool any_module;      // dev family: any requester 1..6
 };
 
 struct req_table {

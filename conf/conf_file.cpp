@@ -15,7 +15,8 @@
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 
-namespace {
+namespace
+{
 struct conf_store {
     char config_path[CONF_PATH_SIZE] = CONF_DEFAULT_CONFIG_PATH;
     char update_path[CONF_PATH_SIZE] = {};
@@ -45,7 +46,8 @@ const char *companion_path(char *out, const char *name)
 
 bool file_exists(const char *path, off_t *size = nullptr)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (stat(vt_path(path).c_str(), &st) != 0) {
         return false;
     }

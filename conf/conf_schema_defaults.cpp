@@ -6,7 +6,8 @@
 #include "conf/conf_schema.h"
 #include "framework/vt_path.h"
 
-namespace {
+namespace
+{
 json_t *all_true(const char *const *keys, size_t n)
 {
     json_t *obj = json_object();

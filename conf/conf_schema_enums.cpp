@@ -4,7 +4,8 @@
 
 #include "conf/conf_schema.h"
 
-namespace {
+namespace
+{
 template <unsigned N> constexpr unsigned count_of(const conf_enum_row (&)[N])
 {
     return N;

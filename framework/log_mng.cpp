@@ -10,7 +10,8 @@
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 
-namespace {
+namespace
+{
 struct collector {
     vt_log_ring *rings[VT_MOD_NUM];
     FILE *file;
@@ -93,7 +94,8 @@ int log_mng_task()
         work = true;
     }
     fflush(g_col.file);
-    struct stat st {};
+    struct stat st {
+    };
     if (fstat(fileno(g_col.file), &st) == 0 && static_cast<double>(st.st_size) / 1048576.0 > 10.0) {
         if (ftruncate(fileno(g_col.file), 0) == 0) {
             fseek(g_col.file, 0, SEEK_SET);

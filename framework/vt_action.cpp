@@ -11,7 +11,8 @@
 #include "framework/vt_module_ids.h"
 #include "framework/vt_outtime.h"
 
-namespace {
+namespace
+{
 struct action_pool {
     uint8_t *records;
     uint32_t num;
@@ -27,7 +28,10 @@ struct type_table {
 };
 type_table g_types = {};
 
-vt_action *record(uint32_t i) { return reinterpret_cast<vt_action *>(g_pool.records + static_cast<size_t>(i) * g_pool.size); }
+vt_action *record(uint32_t i)
+{
+    return reinterpret_cast<vt_action *>(g_pool.records + static_cast<size_t>(i) * g_pool.size);
+}
 
 // Common checks of the type registry; `fatal` ends the process on misuse.
 bool type_checks(uint32_t uModId, uint32_t type, bool fatal)
@@ -37,7 +41,8 @@ bool type_checks(uint32_t uModId, uint32_t type, bool fatal)
     } else if (!vt_mod_id_valid(uModId)) {
         VT_LOG(VT_LOG_ERROR, "uModId(%d) is not recognized\n", static_cast<int>(uModId));
     } else if (type == 0 || type >= g_types.num) {
-        VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(type), 1, static_cast<int>(g_types.num));
+        VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(type), 1,
+               static_cast<int>(g_types.num));
     } else {
         return true;
     }
@@ -50,7 +55,8 @@ bool type_checks(uint32_t uModId, uint32_t type, bool fatal)
 
 void time_get_systime(vt_systime *t)
 {
-    struct timeval tv {};
+    struct timeval tv {
+    };
     vt_clock_now(&tv);
     t->sec = static_cast<uint32_t>(tv.tv_sec % 100);
     t->usec = static_cast<uint32_t>(tv.tv_usec);
@@ -145,7 +151,10 @@ int vt_action_get(uint32_t act_id, vt_action **act)
     return 0;
 }
 
-uint32_t vt_action_in_use_count() { return g_pool.in_use; }
+uint32_t vt_action_in_use_count()
+{
+    return g_pool.in_use;
+}
 
 int action_type_init(uint32_t uTypeNum)
 {

@@ -6,19 +6,19 @@
 #include <cstdint>
 
 struct vt_systime {
-    uint32_t sec;  // wall-clock seconds modulo 100
+    uint32_t sec; // wall-clock seconds modulo 100
     uint32_t usec;
 };
 
 // Head of every action record; the type's private area follows it. By
 // convention the private area's first u32 holds the timeout entry number.
 struct vt_action {
-    uint32_t act_id;      // index in the pool, fixed at creation
+    uint32_t act_id; // index in the pool, fixed at creation
     uint8_t in_use;
     uint8_t pad[3];
     vt_systime alloc_time;
-    uint32_t req_cmd_id;  // the cmd_id of the ask being served
-    uint32_t req_act_id;  // the act_id to answer with
+    uint32_t req_cmd_id; // the cmd_id of the ask being served
+    uint32_t req_act_id; // the act_id to answer with
     uint32_t type;
 };
 static_assert(sizeof(vt_action) == 28, "action head is 28 bytes");

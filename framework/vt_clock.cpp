@@ -2,11 +2,15 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 std::atomic<vt_clock_fn> g_source{nullptr};
 struct timeval g_manual = {0, 0};
 
-void manual_now(struct timeval *tv) { *tv = g_manual; }
+void manual_now(struct timeval *tv)
+{
+    *tv = g_manual;
+}
 } // namespace
 
 void vt_clock_now(struct timeval *tv)
@@ -19,7 +23,10 @@ void vt_clock_now(struct timeval *tv)
     gettimeofday(tv, nullptr);
 }
 
-void vt_clock_set_source(vt_clock_fn fn) { g_source.store(fn, std::memory_order_release); }
+void vt_clock_set_source(vt_clock_fn fn)
+{
+    g_source.store(fn, std::memory_order_release);
+}
 
 void vt_clock_manual_install(const struct timeval &start)
 {

@@ -6,7 +6,8 @@
 #include "framework/vt_eps.h"
 #include "framework/vt_log.h"
 
-namespace {
+namespace
+{
 struct cmd_buffer {
     uint8_t *buf;
     uint32_t cap;
@@ -41,14 +42,17 @@ int send_common(uint32_t type, uint32_t uModId, uint32_t act_id, uint32_t cmd_id
     return 0;
 }
 
-int module_send_ignoring_id(uint32_t) { return module_send_cmd(); }
+int module_send_ignoring_id(uint32_t)
+{
+    return module_send_cmd();
+}
 } // namespace
 
 #define CMD_GETTER(fn, idx, name)                                                                                      \
     int fn(const void *puData, uint32_t *out)                                                                          \
     {                                                                                                                  \
         if (puData == nullptr || out == nullptr) {                                                                     \
-            VT_LOG(VT_LOG_ERROR, "parameter: puData(%p) " name "(%p) > error \n", puData, static_cast<void *>(out)); \
+            VT_LOG(VT_LOG_ERROR, "parameter: puData(%p) " name "(%p) > error \n", puData, static_cast<void *>(out));   \
             return -1;                                                                                                 \
         }                                                                                                              \
         *out = head_word(puData, idx);                                                                                 \
@@ -107,8 +111,14 @@ int vt_command_generate(uint32_t cmd_type, uint32_t act_id, uint32_t cmd_id, uin
     return 0;
 }
 
-const vt_cmd_pkg *vt_command_buffer() { return reinterpret_cast<const vt_cmd_pkg *>(g_cmd.buf); }
-uint32_t vt_command_buffer_len() { return g_cmd.len; }
+const vt_cmd_pkg *vt_command_buffer()
+{
+    return reinterpret_cast<const vt_cmd_pkg *>(g_cmd.buf);
+}
+uint32_t vt_command_buffer_len()
+{
+    return g_cmd.len;
+}
 
 int manger_send_cmd(uint32_t uModId)
 {
@@ -119,7 +129,10 @@ int manger_send_cmd(uint32_t uModId)
     return 0;
 }
 
-int module_send_cmd() { return vt_eps_snd_pkg(vt_mod_eps(), g_cmd.buf); }
+int module_send_cmd()
+{
+    return vt_eps_snd_pkg(vt_mod_eps(), g_cmd.buf);
+}
 
 int manager_ask_command_send(uint32_t uModId, uint32_t act_id, uint32_t cmd_id, const void *data, uint32_t len)
 {

@@ -7,7 +7,8 @@
 
 #include "framework/vt_log.h"
 
-namespace {
+namespace
+{
 constexpr int32_t kNil = -1;
 constexpr uint32_t kPoolEnd = 0xFFFFFFFFu;
 constexpr uint32_t kPoolFreeMark = 0x80000000u; // link word of a free block
@@ -19,7 +20,8 @@ uint32_t *pool_link(mem_pool *pool, uint32_t i)
 
 void select_sleep(long sec, long usec)
 {
-    struct timeval tv {};
+    struct timeval tv {
+    };
     tv.tv_sec = sec;
     tv.tv_usec = usec;
     select(0, nullptr, nullptr, nullptr, &tv);
@@ -255,9 +257,18 @@ int common_memory_set(void *p, int byte, size_t n)
 
 // ---------------------------------------------------------------- sleeps
 
-void common_usleep(long usec) { select_sleep(0, usec % 1000000); }
-void common_msleep(long msec) { select_sleep(msec / 1000, (msec % 1000) * 1000); }
-void common_sleep(long sec) { select_sleep(sec, 0); }
+void common_usleep(long usec)
+{
+    select_sleep(0, usec % 1000000);
+}
+void common_msleep(long msec)
+{
+    select_sleep(msec / 1000, (msec % 1000) * 1000);
+}
+void common_sleep(long sec)
+{
+    select_sleep(sec, 0);
+}
 
 // ---------------------------------------------------------------- validators
 

@@ -29,13 +29,13 @@ int common_list_free(common_list *list);
 // ---- fixed-block memory pool, one mutex per pool
 
 struct mem_pool {
-    uint8_t *first;      // first block
-    uint32_t num;        // block count
-    uint32_t item_size;  // caller's item size
-    size_t total_size;   // bytes of all blocks
-    uint32_t stride;     // link word + item rounded up to 4
+    uint8_t *first;     // first block
+    uint32_t num;       // block count
+    uint32_t item_size; // caller's item size
+    size_t total_size;  // bytes of all blocks
+    uint32_t stride;    // link word + item rounded up to 4
     pthread_mutex_t lock;
-    uint32_t free_head;  // index of the first free block, or kNone
+    uint32_t free_head; // index of the first free block, or kNone
 };
 
 int mem_pool_init(mem_pool **pool, uint32_t n, uint32_t item_size);

@@ -8,7 +8,8 @@
 #include "framework/vt_module_ids.h"
 #include "framework/vt_shm.h"
 
-namespace {
+namespace
+{
 vt_eps g_mng_eps[VT_MOD_NUM] = {};
 vt_eps g_mod_eps = {};
 
@@ -118,7 +119,10 @@ int vt_mng_eps_init()
     return 0;
 }
 
-int vt_mod_eps_init(uint32_t uModId) { return vt_eps_init(uModId, &g_mod_eps); }
+int vt_mod_eps_init(uint32_t uModId)
+{
+    return vt_eps_init(uModId, &g_mod_eps);
+}
 
 int vt_middle_init(uint32_t uModId)
 {
@@ -197,11 +201,20 @@ vt_eps *vt_mng_eps(uint32_t uModId)
     return &g_mng_eps[uModId];
 }
 
-int vt_mod_recv_pkg(const uint8_t **pkg) { return vt_ring_recv(g_mod_eps.to_mod, pkg); }
+int vt_mod_recv_pkg(const uint8_t **pkg)
+{
+    return vt_ring_recv(g_mod_eps.to_mod, pkg);
+}
 
-int vt_mod_release_pkg() { return vt_ring_release(g_mod_eps.to_mod); }
+int vt_mod_release_pkg()
+{
+    return vt_ring_release(g_mod_eps.to_mod);
+}
 
-vt_eps *vt_mod_eps() { return g_mod_eps.to_mng != nullptr ? &g_mod_eps : nullptr; }
+vt_eps *vt_mod_eps()
+{
+    return g_mod_eps.to_mng != nullptr ? &g_mod_eps : nullptr;
+}
 
 void vt_eps_detach_all()
 {

@@ -35,9 +35,9 @@ struct vt_eps {
 };
 
 // Ring primitives (any side, any process).
-int vt_ring_send(vt_eps_ring *ring, const void *pkg);           // -1 when full
-int vt_ring_recv(vt_eps_ring *ring, const uint8_t **slot);      // -1 when empty or a slot is held
-int vt_ring_release(vt_eps_ring *ring);                          // -1 when nothing was taken
+int vt_ring_send(vt_eps_ring *ring, const void *pkg);      // -1 when full
+int vt_ring_recv(vt_eps_ring *ring, const uint8_t **slot); // -1 when empty or a slot is held
+int vt_ring_release(vt_eps_ring *ring);                    // -1 when nothing was taken
 uint32_t vt_ring_depth(const vt_eps_ring *ring);
 
 int vt_eps_init(uint32_t uModId, vt_eps *eps);

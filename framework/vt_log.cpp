@@ -14,7 +14,8 @@
 #include "framework/vt_module_ctx.h"
 #include "framework/vt_shm.h"
 
-namespace {
+namespace
+{
 std::mutex g_log_mutex;
 vt_log_ring *g_ring = nullptr;
 bool g_ring_failed = false;
@@ -96,9 +97,11 @@ void vt_log(int level, const char *format, ...)
     int pos = 0;
     const char *lname = vt_log_level_name(level);
     if (lname != nullptr) {
-        struct timeval tv {};
+        struct timeval tv {
+        };
         gettimeofday(&tv, nullptr);
-        struct tm tm {};
+        struct tm tm {
+        };
         gmtime_r(&tv.tv_sec, &tm);
         char stamp[32];
         snprintf(stamp, sizeof(stamp), "%02d:%02d:%02d:%06ld", tm.tm_hour, tm.tm_min, tm.tm_sec,
@@ -124,7 +127,10 @@ void vt_log(int level, const char *format, ...)
     }
 }
 
-void vt_log_set_observer(vt_log_observer fn) { g_observer.store(fn, std::memory_order_release); }
+void vt_log_set_observer(vt_log_observer fn)
+{
+    g_observer.store(fn, std::memory_order_release);
+}
 
 void vt_log_detach_ring()
 {

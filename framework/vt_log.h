@@ -18,10 +18,10 @@ enum : uint32_t {
 
 // Layout of one log ring segment (all u32, native byte order).
 struct vt_log_ring {
-    uint32_t level;     // lines below this level are dropped
-    uint32_t console;   // non-zero: echo lines to stdout
-    uint32_t rd_off;    // next byte for the collector, 0..4095
-    uint32_t wr_off;    // next byte for the writer, 0..4096
+    uint32_t level;   // lines below this level are dropped
+    uint32_t console; // non-zero: echo lines to stdout
+    uint32_t rd_off;  // next byte for the collector, 0..4095
+    uint32_t wr_off;  // next byte for the writer, 0..4096
     char text[VT_LOG_TEXT_SIZE];
 };
 static_assert(sizeof(vt_log_ring) == VT_LOG_RING_SIZE, "log ring segment is 4112 bytes");

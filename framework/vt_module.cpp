@@ -17,7 +17,8 @@
 #include "framework/vt_parser.h"
 #include "framework/vt_shm.h"
 
-namespace {
+namespace
+{
 struct vt_timer {
     uint32_t us_per_tick;
     uint32_t ticks_per_sec;
@@ -85,8 +86,14 @@ int timer_init(uint32_t uTick)
     return 0;
 }
 
-uint32_t vt_timer_us_per_tick() { return g_timer.us_per_tick; }
-uint32_t vt_timer_ticks_per_sec() { return g_timer.ticks_per_sec; }
+uint32_t vt_timer_us_per_tick()
+{
+    return g_timer.us_per_tick;
+}
+uint32_t vt_timer_ticks_per_sec()
+{
+    return g_timer.ticks_per_sec;
+}
 
 int vt_init_module_tasks(uint32_t uModId)
 {
@@ -110,8 +117,7 @@ int vt_register_module_task(vt_task_fn fn)
     }
     int n = task_count(g_tasks);
     if (n >= static_cast<int>(VT_TASK_MAX)) {
-        VT_LOG(VT_LOG_WARN, "Don't have enough space to keep this module action: %p\n",
-               reinterpret_cast<void *>(fn));
+        VT_LOG(VT_LOG_WARN, "Don't have enough space to keep this module action: %p\n", reinterpret_cast<void *>(fn));
         return -1;
     }
     // Insert before the last entry so the timeout task stays last.

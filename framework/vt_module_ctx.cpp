@@ -5,7 +5,8 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 
-namespace {
+namespace
+{
 constexpr vt_module_ctx kDefaultCtx = {0, 300, 300, 350, 6144};
 vt_module_ctx g_ctx = kDefaultCtx;
 std::atomic<bool> g_valid{false};

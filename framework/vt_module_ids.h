@@ -21,7 +21,10 @@ struct vt_app_name {
 
 extern const vt_app_name s_app_names[VT_MOD_NUM];
 
-inline bool vt_mod_id_valid(uint32_t id) { return id <= VT_MOD_ID_MAX; }
+inline bool vt_mod_id_valid(uint32_t id)
+{
+    return id <= VT_MOD_ID_MAX;
+}
 
 // Name of a module id, or nullptr (logged) for an invalid id.
 const char *get_app_name(uint32_t uModId);

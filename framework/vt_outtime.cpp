@@ -7,7 +7,8 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module.h"
 
-namespace {
+namespace
+{
 constexpr int32_t kNone = -1;
 
 struct wheel_slot {
@@ -34,7 +35,10 @@ struct wheel {
 };
 wheel g_wheel = {};
 
-void now(vt_systime *t) { time_get_systime(t); }
+void now(vt_systime *t)
+{
+    time_get_systime(t);
+}
 
 // Microseconds from b to a on the seconds-modulo-100 clock.
 long long elapsed_us(vt_systime a, vt_systime b)

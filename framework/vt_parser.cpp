@@ -7,7 +7,8 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 
-namespace {
+namespace
+{
 struct parser_table {
     vt_cmd_parser *entries;
     uint32_t num;

@@ -8,4 +8,7 @@ std::string vt_path_root();
 
 // `path` under the root when it is absolute; relative paths stay as they are.
 std::string vt_path(const char *path);
-inline std::string vt_path(const std::string &path) { return vt_path(path.c_str()); }
+inline std::string vt_path(const std::string &path)
+{
+    return vt_path(path.c_str());
+}

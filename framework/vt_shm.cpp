@@ -12,11 +12,13 @@
 
 #include "framework/vt_path.h"
 
-namespace {
+namespace
+{
 int make_key_file(const std::string &path)
 {
     std::string dir = path.substr(0, path.rfind('/'));
-    struct stat st {};
+    struct stat st {
+    };
     if (!dir.empty() && stat(dir.c_str(), &st) != 0) {
         if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
             return -1;
@@ -39,7 +41,8 @@ int make_key_file(const std::string &path)
 key_t vt_shm_key(const char *key_file, int proj)
 {
     std::string path = vt_path(key_file);
-    struct stat st {};
+    struct stat st {
+    };
     if (stat(path.c_str(), &st) != 0) {
         return -1;
     }
@@ -68,7 +71,8 @@ int vt_shm_attach(const char *key_file, int proj, size_t size, vt_shm_seg *seg)
         perror("shmget error\n");
         return -1;
     }
-    struct shmid_ds ds {};
+    struct shmid_ds ds {
+    };
     if (shmctl(id, IPC_STAT, &ds) != 0) {
         fprintf(stderr, "shmctl get shared descriptor failure\n");
         shmdt(addr);

@@ -17,7 +17,8 @@
 
 zlog_category_t *g_userlog = nullptr;
 
-namespace {
+namespace
+{
 struct level_name {
     const char *name;
     int level;
@@ -32,7 +33,7 @@ struct rule {
     int level;
     bool exact;
     bool to_stdout;
-    std::string path;     // resolved under the root
+    std::string path; // resolved under the root
     std::string format;
 };
 
@@ -183,9 +184,11 @@ std::unique_ptr<config> load(const char *path)
 void render(std::string &out, const std::string &fmt, int level, const char *file, const char *func, long line,
             const char *msg)
 {
-    struct timeval tv {};
+    struct timeval tv {
+    };
     gettimeofday(&tv, nullptr);
-    struct tm tm {};
+    struct tm tm {
+    };
     localtime_r(&tv.tv_sec, &tm);
     for (size_t i = 0; i < fmt.size(); ++i) {
         if (fmt[i] != '%' || i + 1 >= fmt.size()) {
@@ -208,13 +211,27 @@ void render(std::string &out, const std::string &fmt, int level, const char *fil
             out.append(buf, n);
             break;
         }
-        case 'V': out += level_text(level); break;
-        case 'm': out += msg; break;
-        case 'n': out += '\n'; break;
-        case 'F': out += file; break;
-        case 'U': out += func; break;
-        case 'L': out += std::to_string(line); break;
-        case '%': out += '%'; break;
+        case 'V':
+            out += level_text(level);
+            break;
+        case 'm':
+            out += msg;
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'F':
+            out += file;
+            break;
+        case 'U':
+            out += func;
+            break;
+        case 'L':
+            out += std::to_string(line);
+            break;
+        case '%':
+            out += '%';
+            break;
         default:
             out += '%';
             out += c;

@@ -9,7 +9,8 @@
 #include "conf/conf_file.h"
 #include "tests/support/sandbox.h"
 
-namespace {
+namespace
+{
 constexpr const char *kCfg = "/data/app/conf/q19.cfg";
 constexpr const char *kBackup = "/data/app/conf/backup.cfg";
 

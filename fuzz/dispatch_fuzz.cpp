@@ -17,7 +17,8 @@
 #include "mng/mng_init.h"
 #include "tests/support/sandbox.h"
 
-namespace {
+namespace
+{
 vt_eps g_peer[7];
 
 void pump()
@@ -86,11 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++p;
         --left;
         uint32_t head[4];
-        head[0] = take_u32(p, left) % 5;      // types 0..4: ask, answer, data and unknown ones
-        head[1] = take_u32(p, left);          // act_id: often an allocated action's id
+        head[0] = take_u32(p, left) % 5; // types 0..4: ask, answer, data and unknown ones
+        head[1] = take_u32(p, left);     // act_id: often an allocated action's id
         head[1] = (head[1] & 0x80000000u) != 0 ? head[1] : head[1] % 360;
-        head[2] = take_u32(p, left) % 470;    // cmd_id around the parser table's range
-        head[3] = take_u32(p, left);          // claimed length, may lie
+        head[2] = take_u32(p, left) % 470; // cmd_id around the parser table's range
+        head[3] = take_u32(p, left);       // claimed length, may lie
         uint32_t real = head[3] % (VT_CMD_DAT_MAX + 1);
         if (real > left) {
             real = static_cast<uint32_t>(left);

@@ -4,14 +4,15 @@
 #include <unistd.h>
 
 #include "conf/conf_file.h"
+#include "framework/vt_action.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module.h"
 #include "framework/vt_share_data.h"
-#include "framework/vt_action.h"
 #include "mng/mng_hw_desc.h"
 #include "mng/mng_init.h"
 
-namespace {
+namespace
+{
 [[noreturn]] void usage()
 {
     fprintf(stderr, "mng -c configure.cfg\n");

@@ -2,8 +2,8 @@
 // peripherals and services, then the user-log settings to the peers.
 #include <cstdint>
 
-#include "action/mng_action__send_mail.h"
 #include "action/mng_action__dat_sub_pub.h"
+#include "action/mng_action__send_mail.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
 #include "conf/conf_file.h"
@@ -16,7 +16,8 @@
 #include "mng/mng_init.h"
 #include "sys/net_workers.h"
 
-namespace {
+namespace
+{
 bool g_ronly_frq_done = false;
 
 // Peers told the user-log settings, in this order.

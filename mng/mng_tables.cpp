@@ -1,9 +1,9 @@
 // Registration of the manager's command parsers and action types.
 #include <iterator>
 
+#include "action/mng_action__dat_sub_pub.h"
 #include "action/mng_action__ftp_push.h"
 #include "action/mng_notify.h"
-#include "action/mng_action__dat_sub_pub.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_file.h"
 #include "conf/conf_flush.h"
@@ -12,7 +12,8 @@
 #include "framework/vt_parser.h"
 #include "mng/mng_init.h"
 
-namespace {
+namespace
+{
 const req_table *const kFamilyTables[] = {&kCgiTable, &kDevTable};
 } // namespace
 

@@ -3,11 +3,11 @@
 // peer's answer run as actions finished later on the main loop.
 #include <cstring>
 
-#include "action/mng_action__ftp_push.h"
 #include "action/mng_action__dat_sub_pub.h"
+#include "action/mng_action__ftp_push.h"
 #include "conf/conf_accessors.h"
-#include "conf/conf_subpub.h"
 #include "conf/conf_flush.h"
+#include "conf/conf_subpub.h"
 #include "framework/vt_log.h"
 #include "mng/mng_hw_desc.h"
 #include "mng/mng_init.h"
@@ -16,7 +16,8 @@
 #include "sys/ftp_account.h"
 #include "sys/server_ctl.h"
 
-namespace {
+namespace
+{
 constexpr int kFtpMaxClients = 10;
 
 int mng_init__ftp_server()
@@ -74,8 +75,8 @@ int mng_init__receiver_info()
 {
     char rec_type[64] = {};
     char proto[64] = {};
-    bool have_oem = conf_get_oem_config_to_cgi(proto, sizeof(proto), rec_type, sizeof(rec_type)) == 0 &&
-                    rec_type[0] != '\0';
+    bool have_oem =
+        conf_get_oem_config_to_cgi(proto, sizeof(proto), rec_type, sizeof(rec_type)) == 0 && rec_type[0] != '\0';
     return mng_publish_receiver_info(have_oem ? rec_type : nullptr);
 }
 

@@ -22,7 +22,10 @@ std::string field_text(const char *p, size_t size)
     return std::string(p, strnlen(p, size));
 }
 
-bool mac_text_valid(const std::string &t) { return is_valid_mac_string_format(t.c_str()); }
+bool mac_text_valid(const std::string &t)
+{
+    return is_valid_mac_string_format(t.c_str());
+}
 
 // A source address iptables reads as one: dotted IPv4, optionally "/0".."/32".
 bool source_text_valid(const std::string &t)

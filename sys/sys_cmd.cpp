@@ -9,7 +9,8 @@
 
 #include "framework/vt_log.h"
 
-namespace {
+namespace
+{
 int exit_status(int status)
 {
     if (status == -1) {
@@ -166,7 +167,8 @@ int sys_cmd_argv(const std::vector<std::string> &argv, const sys_cmd_redirect &r
     }
     if (fds[1] >= 0) {
         // A child that exits early must not kill us with SIGPIPE.
-        struct sigaction ign {}, old {};
+        struct sigaction ign {
+        }, old{};
         ign.sa_handler = SIG_IGN;
         sigaction(SIGPIPE, &ign, &old);
         const char *p = redir.input->data();

@@ -9,10 +9,10 @@
 #include <vector>
 
 struct sys_cmd_redirect {
-    const char *in = nullptr;   // file for stdin (nullptr: inherit)
-    const char *out = nullptr;  // file for stdout (nullptr: inherit)
-    const char *err = nullptr;  // file for stderr (nullptr: inherit)
-    bool append = false;        // open out/err for appending instead of truncating
+    const char *in = nullptr;           // file for stdin (nullptr: inherit)
+    const char *out = nullptr;          // file for stdout (nullptr: inherit)
+    const char *err = nullptr;          // file for stderr (nullptr: inherit)
+    bool append = false;                // open out/err for appending instead of truncating
     const std::string *input = nullptr; // bytes fed to stdin through a pipe
     // Bytes the child reads from descriptor `extra_fd` (> 2), e.g. a login
     // kept off the command line. Written into a pipe before the child starts,

@@ -11,7 +11,8 @@
 #include "conf/conf_subpub.h"
 #include "framework/vt_log.h"
 
-namespace {
+namespace
+{
 constexpr uint32_t kDataTypeMax = 64;
 constexpr uint32_t kFrqOff = 1;
 
@@ -60,14 +61,33 @@ const req_row kDevRows[] = {
     {.cmd_id = 358, .verb = "reserved_358", .shape = REQ_NO_PARSER},
     {.cmd_id = 359, .verb = "reserved_359", .shape = REQ_NO_PARSER},
     {.cmd_id = 367, .verb = "reserved_367", .shape = REQ_NO_PARSER},
-    {.cmd_id = 407, .verb = "email_alert", .shape = REQ_CUSTOM, .req_len = 516, .parser = email_alert,
+    {.cmd_id = 407,
+     .verb = "email_alert",
+     .shape = REQ_CUSTOM,
+     .req_len = 516,
+     .parser = email_alert,
      .any_module = true},
-    {.cmd_id = 430, .verb = "get_cloud_para", .shape = REQ_QUERY, .answer_id = 17, .answer_len = 360,
-     .read = read_cloud_para, .read_name = "conf_get_cloud_para"},
-    {.cmd_id = 433, .verb = "set_email_alert_ex", .shape = REQ_SET, .req_len = CONF_MAIL_ALERT_EX_FLAGS,
-     .answer_len = 4, .write = write_mail_alert_ex, .write_name = "conf_set_mail_alert_ex_enable"},
-    {.cmd_id = 443, .verb = "clean_io_data", .shape = REQ_CUSTOM, .req_len = 4, .answer_len = 4,
-     .parser = dev_to_mng_cmd__clean_io_data__parser, .any_module = true},
+    {.cmd_id = 430,
+     .verb = "get_cloud_para",
+     .shape = REQ_QUERY,
+     .answer_id = 17,
+     .answer_len = 360,
+     .read = read_cloud_para,
+     .read_name = "conf_get_cloud_para"},
+    {.cmd_id = 433,
+     .verb = "set_email_alert_ex",
+     .shape = REQ_SET,
+     .req_len = CONF_MAIL_ALERT_EX_FLAGS,
+     .answer_len = 4,
+     .write = write_mail_alert_ex,
+     .write_name = "conf_set_mail_alert_ex_enable"},
+    {.cmd_id = 443,
+     .verb = "clean_io_data",
+     .shape = REQ_CUSTOM,
+     .req_len = 4,
+     .answer_len = 4,
+     .parser = dev_to_mng_cmd__clean_io_data__parser,
+     .any_module = true},
 };
 } // namespace
 

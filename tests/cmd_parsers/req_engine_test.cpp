@@ -13,7 +13,8 @@
 #include "framework/vt_outtime.h"
 #include "tests/framework/framework_fixture.h"
 
-namespace {
+namespace
+{
 uint32_t g_stored_u32 = 7;
 uint8_t g_stored_u8 = 5;
 bool g_read_fails = false;
@@ -44,29 +45,90 @@ int read_big(uint8_t *out, uint32_t len)
 }
 
 const req_row kCgiRows[] = {
-    {.cmd_id = 26, .verb = "get_pdop_mask", .shape = REQ_QUERY, .answer_id = 48, .answer_len = 1,
-     .answer_name = "PDOP_MASK", .read = read_u8, .read_name = "conf_get_pdop_mask"},
-    {.cmd_id = 1, .verb = "set_3g_auto_dial", .shape = REQ_SET, .req_len = 4, .answer_len = 4, .write = write_u32,
+    {.cmd_id = 26,
+     .verb = "get_pdop_mask",
+     .shape = REQ_QUERY,
+     .answer_id = 48,
+     .answer_len = 1,
+     .answer_name = "PDOP_MASK",
+     .read = read_u8,
+     .read_name = "conf_get_pdop_mask"},
+    {.cmd_id = 1,
+     .verb = "set_3g_auto_dial",
+     .shape = REQ_SET,
+     .req_len = 4,
+     .answer_len = 4,
+     .write = write_u32,
      .write_name = "conf_set_3g_auto_dial"},
-    {.cmd_id = 25, .verb = "set_pdop_mask", .shape = REQ_FWD_SET, .req_len = 1, .answer_len = 4, .write = write_u8,
-     .write_name = "conf_set_pdop_mask", .owner_mod = 1, .owner_cmd = 44, .fwd_len = 1,
-     .owner_cmd_name = "SET_PDOP_MASK", .wait = wait_single(80)},
-    {.cmd_id = 41, .verb = "set_radio_power", .shape = REQ_FWD_SET, .req_len = 4, .answer_len = 4,
-     .write = write_u32, .owner_mod = 3, .owner_cmd = 54, .fwd_len = 4, .wait = wait_retry(80, 99)},
-    {.cmd_id = 59, .verb = "set_wifi_mode", .shape = REQ_FWD_SET, .req_len = 4, .answer_len = 4, .write = write_u32,
-     .owner_mod = 3, .owner_cmd = 63, .fwd_len = 48, .wait = wait_budget(50, 600, 50)},
-    {.cmd_id = 133, .verb = "set_board_net_on", .shape = REQ_FWD_SET, .req_len = 4, .answer_len = 4, .owner_mod = 3,
-     .owner_cmd = 81, .fwd_len = 4, .wait = wait_budget5(99, 100, 20, 20, 5)},
-    {.cmd_id = 9, .verb = "get_3g_dial_status", .shape = REQ_FWD_QUERY, .answer_id = 34, .answer_len = 12,
-     .owner_mod = 3, .owner_cmd = 37, .fwd_len = 4, .wait = wait_single(90)},
-    {.cmd_id = 138, .verb = "set_language", .shape = REQ_SET, .req_len = 4, .answer_len = 4, .write = write_u32,
-     .owner_mod = 5, .owner_cmd = 49, .fwd_len = 8},
+    {.cmd_id = 25,
+     .verb = "set_pdop_mask",
+     .shape = REQ_FWD_SET,
+     .req_len = 1,
+     .answer_len = 4,
+     .write = write_u8,
+     .write_name = "conf_set_pdop_mask",
+     .owner_mod = 1,
+     .owner_cmd = 44,
+     .fwd_len = 1,
+     .owner_cmd_name = "SET_PDOP_MASK",
+     .wait = wait_single(80)},
+    {.cmd_id = 41,
+     .verb = "set_radio_power",
+     .shape = REQ_FWD_SET,
+     .req_len = 4,
+     .answer_len = 4,
+     .write = write_u32,
+     .owner_mod = 3,
+     .owner_cmd = 54,
+     .fwd_len = 4,
+     .wait = wait_retry(80, 99)},
+    {.cmd_id = 59,
+     .verb = "set_wifi_mode",
+     .shape = REQ_FWD_SET,
+     .req_len = 4,
+     .answer_len = 4,
+     .write = write_u32,
+     .owner_mod = 3,
+     .owner_cmd = 63,
+     .fwd_len = 48,
+     .wait = wait_budget(50, 600, 50)},
+    {.cmd_id = 133,
+     .verb = "set_board_net_on",
+     .shape = REQ_FWD_SET,
+     .req_len = 4,
+     .answer_len = 4,
+     .owner_mod = 3,
+     .owner_cmd = 81,
+     .fwd_len = 4,
+     .wait = wait_budget5(99, 100, 20, 20, 5)},
+    {.cmd_id = 9,
+     .verb = "get_3g_dial_status",
+     .shape = REQ_FWD_QUERY,
+     .answer_id = 34,
+     .answer_len = 12,
+     .owner_mod = 3,
+     .owner_cmd = 37,
+     .fwd_len = 4,
+     .wait = wait_single(90)},
+    {.cmd_id = 138,
+     .verb = "set_language",
+     .shape = REQ_SET,
+     .req_len = 4,
+     .answer_len = 4,
+     .write = write_u32,
+     .owner_mod = 5,
+     .owner_cmd = 49,
+     .fwd_len = 8},
     {.cmd_id = 154, .verb = "unused", .shape = REQ_NO_PARSER},
 };
 const req_row kDevRows[] = {
-    {.cmd_id = 430, .verb = "get_cloud_para", .shape = REQ_QUERY, .answer_id = 17, .answer_len = 360,
-     .read = read_big},
-    {.cmd_id = 443, .verb = "clean_io_data", .shape = REQ_SET, .req_len = 4, .answer_len = 4, .write = write_u32,
+    {.cmd_id = 430, .verb = "get_cloud_para", .shape = REQ_QUERY, .answer_id = 17, .answer_len = 360, .read = read_big},
+    {.cmd_id = 443,
+     .verb = "clean_io_data",
+     .shape = REQ_SET,
+     .req_len = 4,
+     .answer_len = 4,
+     .write = write_u32,
      .any_module = true},
 };
 const req_table kCgiTable = {&kFamilyCgi, kCgiRows, std::size(kCgiRows)};
@@ -84,8 +146,9 @@ struct Got {
     }
 };
 
-class EngineTest : public ::testing::Test {
-protected:
+class EngineTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         sb.activate();
@@ -132,7 +195,9 @@ protected:
             return std::nullopt;
         }
         Got g{};
-        std::memcpy(&g.pkg, slot, VT_CMD_HEAD_LEN + std::min<uint32_t>(reinterpret_cast<const vt_cmd_pkg *>(slot)->cmd_len, VT_CMD_DAT_MAX));
+        std::memcpy(&g.pkg, slot,
+                    VT_CMD_HEAD_LEN +
+                        std::min<uint32_t>(reinterpret_cast<const vt_cmd_pkg *>(slot)->cmd_len, VT_CMD_DAT_MAX));
         vt_ring_release(peer[m].to_mod);
         return g;
     }
@@ -149,7 +214,10 @@ protected:
         }
         return -1;
     }
-    static std::vector<uint8_t> u32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+    static std::vector<uint8_t> u32(uint32_t v)
+    {
+        return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    }
 
     Sandbox sb;
     vt_eps peer[7] = {};

@@ -13,7 +13,8 @@
 #include "conf/conf_file.h"
 #include "tests/conf/conf_fixture.h"
 
-namespace {
+namespace
+{
 constexpr int kKills = 220;
 
 // Sequence number of the loaded document: -1 for a document without one (the

@@ -46,7 +46,6 @@ class ConfDocTest : public ConfTest
     using Edit = std::function<void(json_t *root)>;
 
   protected:
-
     // Loads the factory document, after `edit`, through the store's start-up
     // on the given hardware.
     void load(const Edit &edit = {}, uint32_t platform = 1, uint32_t machine = 3)

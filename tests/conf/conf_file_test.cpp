@@ -82,7 +82,8 @@ TEST_F(ConfTest, LoadChecksMagicAndVersionWithTheirMessages)
     EXPECT_TRUE(log.contains("/data/app/conf/absent.cfg: line"));
 }
 
-namespace {
+namespace
+{
 // File contents of a start-up scenario: a tag names a valid document, "bad"
 // one with a wrong ConfigMagic, "torn" a cut-off document, "empty" 0 bytes,
 // nullptr no file.
@@ -379,7 +380,8 @@ TEST_F(ConfTest, ExportCopyIsReadableByEveryone)
     ASSERT_NE(path, nullptr);
     EXPECT_STREQ(path, "/tmp/copy.cfg");
     EXPECT_EQ(sb.read_file("/tmp/copy.cfg"), tagged_doc("A"));
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(stat(sb.path("/tmp/copy.cfg").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u);
 }

@@ -45,7 +45,8 @@ inline std::string loaded_tag()
 
 inline ino_t inode_of(const std::string &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 

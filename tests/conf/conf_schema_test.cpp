@@ -12,7 +12,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 bool type_matches(const json_t *v, conf_type t)
 {
     switch (t) {

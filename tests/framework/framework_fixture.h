@@ -9,8 +9,9 @@
 #include "tests/support/sandbox.h"
 
 // Captures every vt_log line of the process while alive.
-class LogCapture {
-public:
+class LogCapture
+{
+  public:
     LogCapture()
     {
         lines().clear();

@@ -6,8 +6,9 @@
 #include "framework/vt_module_ctx.h"
 #include "tests/support/sandbox.h"
 
-class LogMngTest : public ::testing::Test {
-protected:
+class LogMngTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         sb.activate();

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "tests/framework/framework_fixture.h"
 #include "framework/vt_action.h"
 #include "framework/vt_clock.h"
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
+#include "tests/framework/framework_fixture.h"
 
-namespace {
+namespace
+{
 struct Fired {
     uint32_t act_id;
     long long at_us;
@@ -31,8 +32,9 @@ int count_answer(const uint8_t *, vt_action *act)
 
 constexpr uint32_t kType = 5;
 
-class ActionTest : public ::testing::Test {
-protected:
+class ActionTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         g_fired.clear();

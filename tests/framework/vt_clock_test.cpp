@@ -5,7 +5,8 @@
 TEST(VtClock, ManualSourceAdvancesOnlyByHandAndCanBeRemoved)
 {
     vt_clock_manual_install({1000, 999000});
-    struct timeval tv {};
+    struct timeval tv {
+    };
     vt_clock_now(&tv);
     EXPECT_EQ(tv.tv_sec, 1000);
     EXPECT_EQ(tv.tv_usec, 999000);

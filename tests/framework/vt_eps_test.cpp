@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/shm.h>
 
-#include "tests/framework/framework_fixture.h"
 #include "framework/vt_eps.h"
+#include "tests/framework/framework_fixture.h"
 
-class EpsTest : public ::testing::Test {
-protected:
+class EpsTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { sb.activate(); }
     void TearDown() override { vt_eps_detach_all(); }
     Sandbox sb;

@@ -7,9 +7,13 @@
 #include "framework/vt_module_ctx.h"
 #include "tests/support/sandbox.h"
 
-namespace {
+namespace
+{
 std::vector<std::string> g_lines;
-void observe(int, const char *line) { g_lines.emplace_back(line); }
+void observe(int, const char *line)
+{
+    g_lines.emplace_back(line);
+}
 
 vt_log_ring make_ring(uint32_t r, uint32_t w)
 {
@@ -26,12 +30,12 @@ TEST(VtLogRing, AppendFollowsTheWriterRule)
     struct Case {
         uint32_t r, w, len, want_w;
     } cases[] = {
-        {0, 0, 100, 100},        // plain append
-        {0, 4000, 96, 4096},     // exactly fits: offset reaches 4096
-        {100, 4000, 150, 54},    // wraps: 96 at the end, 54 at the start
-        {10, 4000, 150, 10},     // wrap stops at the reader
-        {500, 100, 1000, 500},   // behind the reader: cut at the reader
-        {0, 0, 5000, 0},         // 5000 bytes into an empty ring: wraps to r = 0
+        {0, 0, 100, 100},      // plain append
+        {0, 4000, 96, 4096},   // exactly fits: offset reaches 4096
+        {100, 4000, 150, 54},  // wraps: 96 at the end, 54 at the start
+        {10, 4000, 150, 10},   // wrap stops at the reader
+        {500, 100, 1000, 500}, // behind the reader: cut at the reader
+        {0, 0, 5000, 0},       // 5000 bytes into an empty ring: wraps to r = 0
     };
     for (const Case &c : cases) {
         vt_log_ring ring = make_ring(c.r, c.w);
@@ -53,8 +57,9 @@ TEST(VtLogRing, FullLineThenNextWraps)
     EXPECT_EQ(ring.text[4095], 'a');
 }
 
-class VtLogTest : public ::testing::Test {
-protected:
+class VtLogTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         sb.activate();

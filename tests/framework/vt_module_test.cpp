@@ -3,21 +3,25 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/framework/framework_fixture.h"
 #include "framework/vt_action.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
 #include "framework/vt_parser.h"
+#include "tests/framework/framework_fixture.h"
 
-namespace {
+namespace
+{
 std::vector<std::string> g_trace;
 int task_a()
 {
     g_trace.emplace_back("a");
     return -1;
 }
-int dummy_task() { return -1; }
+int dummy_task()
+{
+    return -1;
+}
 int g_parsed_first = 0, g_parsed_second = 0;
 int parser_first(const uint8_t *)
 {
@@ -71,8 +75,9 @@ TEST(Tasks, RegistrationKeepsTimeoutTaskLastAndCaps)
     EXPECT_EQ(list[25], vt_outtime_task);
 }
 
-class ModuleTest : public ::testing::Test {
-protected:
+class ModuleTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         sb.activate();
@@ -118,12 +123,12 @@ TEST_F(ModuleTest, BrokenPacketsAreLoggedAndReleased)
 {
     LogCapture log;
     register_cmd_parser(0, 26, parser_second);
-    send_ask(26, 7169);                     // oversized cmd_len
-    vt_cmd_pkg odd = make_pkg(9, 1, 26);    // unknown type
+    send_ask(26, 7169);                  // oversized cmd_len
+    vt_cmd_pkg odd = make_pkg(9, 1, 26); // unknown type
     ASSERT_EQ(vt_ring_send(cgi.to_mng, &odd), 0);
     send_ask(0);
     send_ask(456);
-    send_ask(27);                           // in range, never registered
+    send_ask(27); // in range, never registered
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(module_run_pass(), 0);
     }

@@ -6,8 +6,9 @@
 #include "framework/zlog.h"
 #include "tests/support/sandbox.h"
 
-class ZlogTest : public ::testing::Test {
-protected:
+class ZlogTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { sb.activate(); }
     void TearDown() override { zlog_fini(); }
     Sandbox sb;
@@ -30,7 +31,8 @@ TEST_F(ZlogTest, RulesFormatAndFilterByCategoryAndLevel)
     zlog(cat, "f.c", 3, "fn", 2, 9, ZLOG_LEVEL_DEBUG, "hidden");
     zlog(cat, "f.c", 3, "fn", 2, 10, ZLOG_LEVEL_ERROR, "bad");
     std::string text = sb.read_file("/data/app/log/user.log");
-    std::regex line1(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d INFO \[.*zlog_test\.cpp:TestBody:\d+\] Record id 3 switch on% \n)");
+    std::regex line1(
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d INFO \[.*zlog_test\.cpp:TestBody:\d+\] Record id 3 switch on% \n)");
     std::regex line2(R"(.* ERROR \[f\.c:fn:10\] bad% \n)");
     size_t nl = text.find('\n');
     ASSERT_NE(nl, std::string::npos);

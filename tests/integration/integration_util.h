@@ -40,7 +40,8 @@ inline json_t *config_value(json_t *root, const std::string &path)
     size_t start = 0;
     while (node != nullptr) {
         size_t dot = path.find('.', start);
-        node = json_object_get(node, path.substr(start, dot == std::string::npos ? std::string::npos : dot - start).c_str());
+        node = json_object_get(node,
+                               path.substr(start, dot == std::string::npos ? std::string::npos : dot - start).c_str());
         if (dot == std::string::npos) {
             break;
         }

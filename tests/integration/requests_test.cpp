@@ -10,11 +10,13 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 constexpr uint32_t kCgiSetResult = 105;
 
-class Requests : public MngFixture {
-protected:
+class Requests : public MngFixture
+{
+  protected:
     // The stored value at `path` once the file holds `want` (or the last seen).
     json_int_t stored_int(const std::string &path)
     {
@@ -153,8 +155,9 @@ TEST_F(Requests, RebootSavesAtOnceAndTellsMiscWithoutAnswering)
     EXPECT_FALSE(mng.peer(6).recv(300ms));
 }
 
-class DebugRequests : public Requests {
-protected:
+class DebugRequests : public Requests
+{
+  protected:
     MngOptions options() const override
     {
         MngOptions o;

@@ -6,15 +6,16 @@
 #include <thread>
 
 #include "framework/vt_log.h"
-#include "tests/integration/integration_util.h"
-#include <sys/shm.h>
 #include "sys/sys_cmd.h"
+#include "tests/integration/integration_util.h"
 #include "tests/support/mng_fixture.h"
+#include <sys/shm.h>
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 bool wait_for(const std::function<bool()> &cond, std::chrono::milliseconds timeout)
 {
     auto end = std::chrono::steady_clock::now() + timeout;
@@ -52,7 +53,8 @@ TEST(MngStartUp, BadConfigurationWithoutFallbackExitsOne)
     ASSERT_TRUE(rc.has_value()) << mng.output();
     EXPECT_EQ(*rc, 1);
     // It ends before any table is registered: the log task never ran.
-    EXPECT_FALSE(mng.sandbox().exists("/data/app/log/q19.log") && !mng.sandbox().read_file("/data/app/log/q19.log").empty());
+    EXPECT_FALSE(mng.sandbox().exists("/data/app/log/q19.log") &&
+                 !mng.sandbox().read_file("/data/app/log/q19.log").empty());
     EXPECT_NE(mng.output().find("mng init_config failure"), std::string::npos);
 }
 
@@ -61,15 +63,17 @@ TEST(MngStartUp, ConfigPathFromTheCommandLineIsUsed)
     MngHarness mng;
     MngOptions o;
     o.args = {"-c", "/data/app/conf/other.cfg"};
-    o.files = {{"/data/app/conf/other.cfg",
-                factory_config([](json_t *r) { json_object_set_new(r, "LogFile", json_string("/data/app/log/other.log")); })}};
+    o.files = {{"/data/app/conf/other.cfg", factory_config([](json_t *r) {
+                    json_object_set_new(r, "LogFile", json_string("/data/app/log/other.log"));
+                })}};
     ASSERT_TRUE(mng.start(o));
     EXPECT_TRUE(wait_for([&] { return mng.sandbox().exists("/data/app/log/other.log"); }, 3000ms)) << mng.output();
     EXPECT_FALSE(mng.sandbox().exists("/data/app/log/q19.log"));
 }
 
-class UserlogFlags : public MngFixture {
-protected:
+class UserlogFlags : public MngFixture
+{
+  protected:
     MngOptions options() const override
     {
         MngOptions o;
@@ -99,8 +103,9 @@ TEST_F(UserlogFlags, FlagsReachDsmMiscAndFileAndPowerOnIsNotLogged)
     EXPECT_EQ(mng.sandbox().read_file("/data/app/log/userlog.log").find("Power on"), std::string::npos);
 }
 
-class NoUserlog : public MngFixture {
-protected:
+class NoUserlog : public MngFixture
+{
+  protected:
     MngOptions options() const override
     {
         MngOptions o;
@@ -117,8 +122,9 @@ TEST_F(NoUserlog, AllFlagsOnPowerOnLoggedAndErrorLevelInEveryRing)
     auto p = mng.peer(2).recv_cmd(95, 3000ms);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->data, Bytes(13, 1));
-    EXPECT_TRUE(wait_for([&] { return mng.sandbox().read_file("/data/app/log/userlog.log").find("Power on") != std::string::npos; },
-                         2000ms));
+    EXPECT_TRUE(wait_for(
+        [&] { return mng.sandbox().read_file("/data/app/log/userlog.log").find("Power on") != std::string::npos; },
+        2000ms));
     setenv("MNG_ROOT", mng.root().c_str(), 1);
     for (uint32_t id = 0; id < 7; ++id) {
         vt_log_ring *ring = nullptr;
@@ -130,8 +136,9 @@ TEST_F(NoUserlog, AllFlagsOnPowerOnLoggedAndErrorLevelInEveryRing)
     unsetenv("MNG_ROOT");
 }
 
-class BigLogFile : public MngFixture {
-protected:
+class BigLogFile : public MngFixture
+{
+  protected:
     MngOptions options() const override
     {
         MngOptions o;

@@ -22,7 +22,8 @@ TEST(Sandbox, StubsRecordArgumentVectorsAndChangeNothing)
     auto all = sb.calls();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0], (std::vector<std::string>{"reboot"}));
-    EXPECT_EQ(all[1], (std::vector<std::string>{"iptables", "-A", "INPUT", "-s", "1.2.3.4;touch /tmp/x", "a\tb\\c\nd"}));
+    EXPECT_EQ(all[1],
+              (std::vector<std::string>{"iptables", "-A", "INPUT", "-s", "1.2.3.4;touch /tmp/x", "a\tb\\c\nd"}));
     EXPECT_EQ(sb.calls("hwclock").size(), 1u);
 
     sb.set_stub("ping", "echo '64 bytes from 1.1.1.1'; exit 1\n");
@@ -56,12 +57,14 @@ TEST(Sandbox, TeardownRemovesSegmentsAndTree)
         shmid = seg.shmid;
         EXPECT_EQ(seg.nattch, 1u);
         shmdt(seg.addr);
-        struct shmid_ds ds {};
+        struct shmid_ds ds {
+        };
         ASSERT_EQ(shmctl(shmid, IPC_STAT, &ds), 0);
         // The key file lives inside the sandbox, never in the real /usr/share.
         EXPECT_TRUE(fs::exists(sb.path(VT_EPS_KEY_FILE)));
     }
-    struct shmid_ds ds {};
+    struct shmid_ds ds {
+    };
     EXPECT_NE(shmctl(shmid, IPC_STAT, &ds), 0);
     EXPECT_FALSE(fs::exists(root));
 }

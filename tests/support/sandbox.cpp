@@ -17,16 +17,18 @@ namespace fs = std::filesystem;
 
 // Everything that changes the machine, or reads a state a test must control.
 const char *const kSandboxStubPrograms[] = {
-    "reboot", "poweroff", "halt", "shutdown", "iptables", "hwclock", "killall", "adduser", "deluser",
-    "chpasswd", "passwd", "sendmail", "ncftpput", "udhcpd", "udhcpc", "ping", "vsftpd", "ifconfig",
-    "route", "ip", "brctl", "hostapd", "wpa_supplicant", "wpa_cli", "pppd", "iwconfig", "iwpriv",
-    "insmod", "rmmod", "modprobe", "mount", "umount", "lighttpd", "ntpdate", "kill", nullptr,
+    "reboot",   "poweroff", "halt",     "shutdown", "iptables",       "hwclock",  "killall", "adduser",  "deluser",
+    "chpasswd", "passwd",   "sendmail", "ncftpput", "udhcpd",         "udhcpc",   "ping",    "vsftpd",   "ifconfig",
+    "route",    "ip",       "brctl",    "hostapd",  "wpa_supplicant", "wpa_cli",  "pppd",    "iwconfig", "iwpriv",
+    "insmod",   "rmmod",    "modprobe", "mount",    "umount",         "lighttpd", "ntpdate", "kill",     nullptr,
 };
 
-namespace {
+namespace
+{
 const char *const kTree[] = {
-    "/data/app/conf", "/data/app/log", "/data/web/config", "/data/config", "/update/hw", "/usr/share",
-    "/etc/init.d", "/tmp", "/mnt/repo/push_log", "/proc", "/var", "/sys/class/leds", "/home", nullptr,
+    "/data/app/conf", "/data/app/log", "/data/web/config",   "/data/config", "/update/hw", "/usr/share",
+    "/etc/init.d",    "/tmp",          "/mnt/repo/push_log", "/proc",        "/var",       "/sys/class/leds",
+    "/home",          nullptr,
 };
 
 // The stub records its argument vector (tab-separated, backslash-escaped) and
@@ -41,11 +43,13 @@ std::string stub_script(const std::string &root)
            "  line+=$'\\t'\"$a\"\n"
            "done\n"
            "printf '%s\\n' \"$line\" >> '" +
-           root + "/.stubs/calls.log'\n"
-                  "body='" +
-           root + "/.stubs/body/'\"${0##*/}\"\n"
-                  "[ -f \"$body\" ] && . \"$body\"\n"
-                  "exit 0\n";
+           root +
+           "/.stubs/calls.log'\n"
+           "body='" +
+           root +
+           "/.stubs/body/'\"${0##*/}\"\n"
+           "[ -f \"$body\" ] && . \"$body\"\n"
+           "exit 0\n";
 }
 
 void write_text(const std::string &path, const std::string &content, int mode)
@@ -152,7 +156,10 @@ std::string Sandbox::read_file(const std::string &abs) const
     return ss.str();
 }
 
-bool Sandbox::exists(const std::string &abs) const { return fs::exists(path(abs)); }
+bool Sandbox::exists(const std::string &abs) const
+{
+    return fs::exists(path(abs));
+}
 
 void Sandbox::set_stub(const std::string &name, const std::string &body) const
 {
@@ -195,7 +202,10 @@ std::vector<std::vector<std::string>> Sandbox::calls(const std::string &name) co
     return out;
 }
 
-void Sandbox::clear_calls() const { std::ofstream(calls_log(), std::ios::trunc).close(); }
+void Sandbox::clear_calls() const
+{
+    std::ofstream(calls_log(), std::ios::trunc).close();
+}
 
 void Sandbox::activate()
 {
@@ -211,14 +221,18 @@ void Sandbox::activate()
     setenv("MNG_ROOT", root_.c_str(), 1);
 }
 
-int Sandbox::remove_segments() const { return sandbox_remove_segments(root_); }
+int Sandbox::remove_segments() const
+{
+    return sandbox_remove_segments(root_);
+}
 
 int sandbox_remove_segments(const std::string &root)
 {
     int removed = 0;
     for (const vt_ipc_key_set &set : kVtIpcKeySets) {
         std::string file = root + set.key_file;
-        struct stat st {};
+        struct stat st {
+        };
         if (stat(file.c_str(), &st) != 0) {
             continue;
         }

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-class Sandbox {
-public:
+class Sandbox
+{
+  public:
     // Creates a new root under $TMPDIR (or /tmp) unless `dir` is given.
     explicit Sandbox(const std::string &dir = "");
     ~Sandbox();
@@ -42,7 +43,7 @@ public:
 
     void keep() { keep_ = true; }
 
-private:
+  private:
     std::string root_;
     bool keep_ = false;
     bool activated_ = false;

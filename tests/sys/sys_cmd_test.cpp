@@ -9,8 +9,9 @@
 
 namespace fs = std::filesystem;
 
-class SysCmdTest : public ::testing::Test {
-protected:
+class SysCmdTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         old_cwd = fs::current_path();
