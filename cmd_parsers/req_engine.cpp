@@ -90,8 +90,9 @@ int send_answer(uint32_t mod, uint32_t act_id, const row_ref &r, uint32_t answer
     if (manager_answer_command_send(mod, act_id, answer_id, data, len) != 0) {
         char fam[8];
         upper(r.family->name, fam, sizeof(fam));
-        const char *name =
-            r.row->answer_name != nullptr && answer_id == r.row->answer_id ? r.row->answer_name : "SET_RESULT";
+        const char *name = r.row != nullptr && r.row->answer_name != nullptr && answer_id == r.row->answer_id
+                               ? r.row->answer_name
+                               : "SET_RESULT";
         VT_LOG(VT_LOG_ERROR, "mng_to_%s_answer_command_send MNG_TO_%s_CMD_ID__ASW_%s failure\n", r.family->name, fam,
                name);
         return -1;

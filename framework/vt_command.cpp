@@ -16,10 +16,10 @@ struct cmd_buffer {
 cmd_buffer g_cmd = {nullptr, 0, 0};
 
 // Header words are read with memcpy: a packet pointer need not be aligned.
-uint32_t head_word(const void *p, int i)
+uint32_t head_word(const void *p, size_t i)
 {
     uint32_t v = 0;
-    std::memcpy(&v, static_cast<const uint8_t *>(p) + 4 * i, sizeof(v));
+    std::memcpy(&v, static_cast<const uint8_t *>(p) + sizeof(uint32_t) * i, sizeof(v));
     return v;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -67,7 +68,7 @@ int vt_shm_attach(const char *key_file, int proj, size_t size, vt_shm_seg *seg)
         return -1;
     }
     void *addr = shmat(id, nullptr, 0);
-    if (addr == reinterpret_cast<void *>(-1)) {
+    if (reinterpret_cast<intptr_t>(addr) == -1) {
         perror("shmget error\n");
         return -1;
     }
