@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -166,11 +167,13 @@ int sys_cmd_argv(const std::vector<std::string> &argv, const sys_cmd_redirect &r
         return -1;
     }
     if (fds[1] >= 0) {
-        // A child that exits early must not kill us with SIGPIPE.
-        struct sigaction ign {
-        }, old{};
-        ign.sa_handler = SIG_IGN;
-        sigaction(SIGPIPE, &ign, &old);
+        // A child that exits early must not kill us with SIGPIPE. The signal
+        // is blocked for this thread only (worker threads run commands too)
+        // and a pending one is consumed before the mask is restored.
+        sigset_t pipe_set, old_mask;
+        sigemptyset(&pipe_set);
+        sigaddset(&pipe_set, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
         const char *p = redir.input->data();
         size_t left = redir.input->size();
         while (left > 0) {
@@ -185,7 +188,11 @@ int sys_cmd_argv(const std::vector<std::string> &argv, const sys_cmd_redirect &r
             left -= static_cast<size_t>(n);
         }
         close(fds[1]);
-        sigaction(SIGPIPE, &old, nullptr);
+        struct timespec no_wait {
+        };
+        while (sigtimedwait(&pipe_set, nullptr, &no_wait) > 0) {
+        }
+        pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     }
     return wait_child(pid);
 }

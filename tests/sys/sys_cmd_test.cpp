@@ -1,4 +1,7 @@
+#include <csignal>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -88,4 +91,28 @@ TEST_F(SysCmdTest, CaptureFormReadsOutput)
     std::string out;
     EXPECT_EQ(sys_cmd_capture("printf 'a\\nb'; exit 2", out), 2);
     EXPECT_EQ(out, "a\nb");
+}
+
+TEST_F(SysCmdTest, ChildClosingItsInputEarlyNeitherKillsNorChangesSignalHandling)
+{
+    // Several threads at once, as the mail workers do: a handler swapped
+    // process-wide would let one thread's restore expose another's write.
+    std::string big(1 << 20, 'x');
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&big] {
+            for (int i = 0; i < 15; ++i) {
+                EXPECT_EQ(sys_cmd_argv({"true"}, {.input = &big}), 0);
+            }
+        });
+    }
+    for (std::thread &t : threads) {
+        t.join();
+    }
+    struct sigaction now {};
+    sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_FALSE(sigismember(&mask, SIGPIPE));
 }
