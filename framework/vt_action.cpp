@@ -36,20 +36,8 @@ vt_action *record(uint32_t i)
 // Common checks of the type registry; `fatal` ends the process on misuse.
 bool type_checks(uint32_t uModId, uint32_t type, bool fatal)
 {
-    if (g_types.types == nullptr) {
-        VT_LOG(VT_LOG_ERROR, "Action type Manager not be initialized yet!!!\n");
-    } else if (!vt_mod_id_valid(uModId)) {
-        VT_LOG(VT_LOG_ERROR, "uModId(%d) is not recognized\n", static_cast<int>(uModId));
-    } else if (type == 0 || type >= g_types.num) {
-        VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(type), 1,
-               static_cast<int>(g_types.num));
-    } else {
-        return true;
-    }
-    if (fatal) {
-        exit(1);
-    }
-    return false;
+    return vt_registry_check(g_types.types != nullptr, "Action type Manager not be initialized yet!!!\n", uModId, type,
+                             g_types.num, fatal);
 }
 } // namespace
 

@@ -270,6 +270,26 @@ void common_sleep(long sec)
     select_sleep(sec, 0);
 }
 
+// ---------------------------------------------------------------- registration checks
+
+bool vt_registry_check(bool have_table, const char *no_table_msg, uint32_t uModId, uint32_t id, uint32_t num,
+                       bool fatal)
+{
+    if (!have_table) {
+        VT_LOG(VT_LOG_ERROR, "%s", no_table_msg);
+    } else if (uModId > 6) {
+        VT_LOG(VT_LOG_ERROR, "uModId(%d) is not recognized\n", static_cast<int>(uModId));
+    } else if (id == 0 || id >= num) {
+        VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(id), 1, static_cast<int>(num));
+    } else {
+        return true;
+    }
+    if (fatal) {
+        exit(1);
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- validators
 
 bool is_valid_mac_string_format(const char *text)

@@ -56,6 +56,14 @@ void common_usleep(long usec); // below one second
 void common_msleep(long msec);
 void common_sleep(long sec);
 
+// ---- registration checks
+
+// Checks of a start-up registration into a table of `num` slots: the table
+// exists (`no_table_msg` otherwise), the module id is valid and 1 <= id < num.
+// Logs the failing check; with `fatal` a failure ends the process with status 1.
+bool vt_registry_check(bool have_table, const char *no_table_msg, uint32_t uModId, uint32_t id, uint32_t num,
+                       bool fatal);
+
 // ---- validators
 
 bool is_valid_mac_string_format(const char *text);

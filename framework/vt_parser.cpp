@@ -17,20 +17,8 @@ parser_table g_parsers = {};
 
 bool parser_checks(uint32_t uModId, uint32_t uCmdId, bool fatal)
 {
-    if (g_parsers.entries == nullptr) {
-        VT_LOG(VT_LOG_ERROR, "cmd_parser_init should be call at first\n");
-    } else if (!vt_mod_id_valid(uModId)) {
-        VT_LOG(VT_LOG_ERROR, "uModId(%d) is not recognized\n", static_cast<int>(uModId));
-    } else if (uCmdId == 0 || uCmdId >= g_parsers.num) {
-        VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(uCmdId), 1,
-               static_cast<int>(g_parsers.num));
-    } else {
-        return true;
-    }
-    if (fatal) {
-        exit(1);
-    }
-    return false;
+    return vt_registry_check(g_parsers.entries != nullptr, "cmd_parser_init should be call at first\n", uModId, uCmdId,
+                             g_parsers.num, fatal);
 }
 } // namespace
 
