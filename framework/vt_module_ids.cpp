@@ -34,7 +34,7 @@ int vt_mod_id_from_name(const char *name)
     }
     char *end = nullptr;
     long v = std::strtol(name, &end, 10);
-    if (*end == '\0' && v >= 0 && v <= VT_MOD_ID_MAX) {
+    if (*end == '\0' && v >= 0 && v <= static_cast<long>(VT_MOD_ID_MAX)) {
         return static_cast<int>(v);
     }
     return -1;
