@@ -10,16 +10,10 @@
 #include "conf/conf_file.h"
 #include "conf/conf_schema.h"
 #include "mng/mng_hw_desc.h"
-#include "sys/sys_hw_file.h"
-#include "tests/support/sandbox.h"
+#include "tests/support/fuzz_env.h"
 
 namespace
 {
-Sandbox &sandbox()
-{
-    static Sandbox sb;
-    return sb;
-}
 
 void search(const uint8_t *data, size_t size, const char *maker, const char *name)
 {
@@ -36,27 +30,12 @@ void search(const uint8_t *data, size_t size, const char *maker, const char *nam
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    Sandbox &sb = sandbox();
-    sb.activate();
-    if (freopen("/dev/null", "w", stdout) == nullptr) {
-        return 0;
-    }
     // Platform 1 (the table is read from its file), antenna "A" of maker "M".
-    std::string hw(HW_FILE_SIZE, '\0');
-    hw.replace(HW_FILE_SERIAL_OFF, HW_FILE_SERIAL_LEN, "SN00001");
-    hw.replace(HW_FILE_CODE_OFF, HW_FILE_CODE_LEN, "1001180300000");
-    sb.write_file("/update/hw/sys", hw);
-    hw_desc_load();
-    FILE *f = fopen((std::string(MNG_SOURCE_DIR) + "/etc/default.cfg").c_str(), "r");
-    json_t *root = json_loadf(f, 0, nullptr);
-    fclose(f);
-    json_object_set_new(conf_node_at(root, "ModuleList.gnss"), "AntennaInfo",
-                        json_pack("{s:i, s:s, s:f, s:s, s:s, s:s}", "ant_type_index", 1, "ant_method", "bottom",
-                                  "ant_height", 1.5, "ant_name", "A", "ant_num", "1", "ant_factory", "M"));
-    json_dump_file(root, sb.path(CONF_DEFAULT_CONFIG_PATH).c_str(), CONF_DUMP_FLAGS);
-    json_decref(root);
-    conf_set_config_path(nullptr);
-    init_config();
+    fuzz_env_init([](json_t *root) {
+        json_object_set_new(conf_node_at(root, "ModuleList.gnss"), "AntennaInfo",
+                            json_pack("{s:i, s:s, s:f, s:s, s:s, s:s}", "ant_type_index", 1, "ant_method", "bottom",
+                                      "ant_height", 1.5, "ant_name", "A", "ant_num", "1", "ant_factory", "M"));
+    });
     return 0;
 }
 
@@ -64,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     search(data, size, "KRNNav", "KRN-A9");
     search(data, size, "M", "A");
-    sandbox().write_file(CONF_ANTENNA_TABLE, std::string(reinterpret_cast<const char *>(data), size));
+    fuzz_env_sandbox().write_file(CONF_ANTENNA_TABLE, std::string(reinterpret_cast<const char *>(data), size));
     double h = 0;
     mng_get_phase_high(&h);
     return 0;

@@ -12,37 +12,11 @@
 #include "conf/conf_record.h"
 #include "framework/vt_module_ids.h"
 #include "mng/mng_hw_desc.h"
-#include "sys/sys_hw_file.h"
-#include "tests/support/sandbox.h"
-
-namespace
-{
-Sandbox &sandbox()
-{
-    static Sandbox sb;
-    return sb;
-}
-} // namespace
+#include "tests/support/fuzz_env.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    Sandbox &sb = sandbox();
-    sb.activate();
-    if (freopen("/dev/null", "w", stdout) == nullptr) {
-        return 0;
-    }
-    std::string hw(HW_FILE_SIZE, '\0');
-    hw.replace(HW_FILE_SERIAL_OFF, HW_FILE_SERIAL_LEN, "SN00001");
-    hw.replace(HW_FILE_CODE_OFF, HW_FILE_CODE_LEN, "1001180300000");
-    sb.write_file("/update/hw/sys", hw);
-    hw_desc_load();
-    FILE *in = fopen((std::string(MNG_SOURCE_DIR) + "/etc/default.cfg").c_str(), "r");
-    json_t *root = json_loadf(in, 0, nullptr);
-    fclose(in);
-    json_dump_file(root, sb.path(CONF_DEFAULT_CONFIG_PATH).c_str(), CONF_DUMP_FLAGS);
-    json_decref(root);
-    conf_set_config_path(nullptr);
-    if (init_config() != 0 || conf_get_module_config(VT_MOD_ID_FILE) == nullptr) {
+    if (fuzz_env_init() != 0 || conf_get_module_config(VT_MOD_ID_FILE) == nullptr) {
         abort();
     }
     return 0;
