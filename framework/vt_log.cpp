@@ -76,6 +76,12 @@ void vt_log_ring_append(vt_log_ring *ring, const char *text, uint32_t len)
     ring->wr_off = w;
 }
 
+bool vt_log_enabled(int level)
+{
+    std::lock_guard<std::mutex> lock(g_log_mutex);
+    return g_ring == nullptr || static_cast<uint32_t>(level) >= g_ring->level;
+}
+
 void vt_log(int level, const char *format, ...)
 {
     std::lock_guard<std::mutex> lock(g_log_mutex);

@@ -28,6 +28,10 @@ static_assert(sizeof(vt_log_ring) == VT_LOG_RING_SIZE, "log ring segment is 4112
 
 void vt_log(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
+// True when a line at `level` would be written: callers that build texts for a
+// line (names, hex dumps) check this first.
+bool vt_log_enabled(int level);
+
 // Fills the "%s %d : " convention with the calling function and line.
 #define VT_LOG(level, fmt, ...) vt_log((level), "%s %d : " fmt, __func__, __LINE__ __VA_OPT__(, ) __VA_ARGS__)
 
