@@ -142,7 +142,7 @@ class DatTest : public ::testing::Test
         for (uint32_t m = 1; m <= 6; ++m) {
             ASSERT_EQ(vt_eps_init(m, &peer[m]), 0);
         }
-        dat_src_register_tables();
+        ASSERT_EQ(dat_src_register_tables(), 0);
         FakeStore::get() = {};
         dat_src_config_set(&kFakeStoreOps);
         vtppp_reset();
