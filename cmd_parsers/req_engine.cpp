@@ -16,6 +16,10 @@ const req_family kFamilyCgi = {"cgi", VT_MOD_ID_CGI, 105, "MNG_TO_CGI_CMD_ID__AS
 const req_family kFamilyDsm = {"dsm", VT_MOD_ID_DSM, 99, "MNG_TO_DSM_CMD_ID__ASW_"};
 const req_family kFamilyUi = {"ui", VT_MOD_ID_UI, 52, "MNG_TO_UI_CMD_ID__ASW_"};
 const req_family kFamilyDev = {"dev", 0, 2, "MNG_TO_DEV_CMD_ID__ASW_"};
+// Reports of the recorder, the GNSS board and the peripherals: never answered.
+const req_family kFamilyFile = {"file", VT_MOD_ID_FILE, 0, "MNG_TO_FILE_CMD_ID__ASW_"};
+const req_family kFamilyGnss = {"gnss", VT_MOD_ID_GNSS, 0, "MNG_TO_GNSS_CMD_ID__ASW_"};
+const req_family kFamilyMisc = {"misc", VT_MOD_ID_MISC, 0, "MNG_TO_MISC_CMD_ID__ASW_"};
 
 namespace
 {

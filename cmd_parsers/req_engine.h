@@ -55,7 +55,7 @@ struct req_family {
     const char *answer_prefix; // "MNG_TO_CGI_CMD_ID__ASW_"
 };
 
-extern const req_family kFamilyCgi, kFamilyDsm, kFamilyUi, kFamilyDev;
+extern const req_family kFamilyCgi, kFamilyDsm, kFamilyUi, kFamilyDev, kFamilyFile, kFamilyGnss, kFamilyMisc;
 
 // Accessor adapters: fill / take exactly `len` bytes of the wire value.
 using req_read_fn = int (*)(uint8_t *out, uint32_t len);

@@ -270,3 +270,9 @@ int release_action_outtime(uint32_t entry, vt_action *act)
     }
     return rc;
 }
+
+void vt_action_type_reset()
+{
+    free(g_types.types);
+    g_types = {};
+}

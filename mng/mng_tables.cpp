@@ -13,11 +13,6 @@
 #include "framework/vt_parser.h"
 #include "mng/mng_init.h"
 
-namespace
-{
-const req_table *const kFamilyTables[] = {&kCgiTable, &kDevTable};
-} // namespace
-
 int mng_register_tables()
 {
     // The long-lived actions first, so that a family row can never take their types.
@@ -27,10 +22,5 @@ int mng_register_tables()
         VT_LOG(VT_LOG_ERROR, "action types of the manager: a type is registered twice\n");
         return -1;
     }
-    // The recorder's reports.
-    if (register_cmd_parser(VT_MOD_ID_MNG, FILE_TO_MNG_CMD_ID__SET_FTP_PUSH_FILE,
-                            file_to_mng_cmd__set_ftp_push_file__parser) != 0) {
-        return -1;
-    }
-    return req_engine_register(kFamilyTables, std::size(kFamilyTables));
+    return req_engine_register(kMngFamilyTables, kMngFamilyTableCount);
 }

@@ -19,7 +19,7 @@
 //   called PROG ARG...            a stub was called with exactly this argument vector
 //   notcalled PROG                no call of PROG so far
 //   file /abs/path contains TEXT  (or lacks TEXT) a file under the root
-//   log contains TEXT             the manager's output holds TEXT
+//   log contains TEXT             the manager's output or log file holds TEXT
 //   sleep MS
 //
 // An answer must carry the act_id of an ask of this transcript not answered

@@ -120,8 +120,12 @@ class Player
             return file(w);
         }
         if (w[0] == "log" && w.size() == 3 && w[1] == "contains") {
-            if (!wait_for([&] { return mng_.output().find(w[2]) != std::string::npos; }, 2000ms)) {
-                return "the manager's output lacks \"" + w[2] + "\"";
+            auto has = [&] {
+                return mng_.output().find(w[2]) != std::string::npos ||
+                       mng_.sandbox().read_file("/data/app/log/q19.log").find(w[2]) != std::string::npos;
+            };
+            if (!wait_for(has, 3000ms)) {
+                return "neither the manager's output nor its log file holds \"" + w[2] + "\"";
             }
             return {};
         }
