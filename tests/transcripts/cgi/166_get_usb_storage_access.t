@@ -1,0 +1,2 @@
+cgi ask 166
+cgi expect 119 --u32 1

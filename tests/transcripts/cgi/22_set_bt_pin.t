@@ -1,0 +1,6 @@
+cgi ask 22 --strn 20 5678
+misc expect 52 size 20 --strn 20 5678
+misc answer 52 --u32 1
+cgi expect 46 --u32 1
+cgi ask 24
+cgi expect 44 --strn 20 5678
