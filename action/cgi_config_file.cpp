@@ -155,7 +155,8 @@ bool cgi_upload_path_ok(const char *path, size_t len)
         }
     }
     std::string full = vt_path(path);
-    struct stat st{};
+    struct stat st {
+    };
     if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
@@ -236,7 +237,8 @@ unsigned cgi_firmware_update(const char *path, size_t len)
     if (rename(src.c_str(), dst.c_str()) == 0) {
         return 1;
     }
-    if (errno != EXDEV || copy_over(src, dst, "Open firmware package failure\n", "Can't write firmware package\n") != 0) {
+    if (errno != EXDEV ||
+        copy_over(src, dst, "Open firmware package failure\n", "Can't write firmware package\n") != 0) {
         VT_LOG(VT_LOG_ERROR, "move firmware package failure\n");
         return 2;
     }

@@ -281,7 +281,8 @@ int cgi_read_log_file(uint8_t *out, uint32_t len)
     cgi_log_file f{};
     const char *path = conf_get_log_file();
     copy_text(f.path, path);
-    struct stat st{};
+    struct stat st {
+    };
     if (stat(vt_path(path).c_str(), &st) == 0) {
         f.size = static_cast<uint32_t>(st.st_size);
     }
@@ -342,9 +343,8 @@ req_reply cgi_query_link_account(const req_ctx &ctx)
     static cgi_link_account r;
     r = {};
     r.link = first_word(ctx);
-    return answer_or_zeros(
-        r, conf_get_link_account(r.link, r.name, sizeof(r.name), r.password, sizeof(r.password)),
-        "conf_get_link_account");
+    return answer_or_zeros(r, conf_get_link_account(r.link, r.name, sizeof(r.name), r.password, sizeof(r.password)),
+                           "conf_get_link_account");
 }
 
 req_reply cgi_query_link_server_type(const req_ctx &ctx)
@@ -555,8 +555,8 @@ int cgi_write_record_auto_open(const uint8_t *in, uint32_t len)
 int cgi_write_ftp_push_server(const uint8_t *in, uint32_t len)
 {
     auto s = take<conf_ftp_server>(in, len);
-    if (!line_safe(s.Description) || !line_safe(s.Directory) || !line_safe(s.UserName) ||
-        !line_safe(s.UserPasswd) || !line_safe(s.LocalDir)) {
+    if (!line_safe(s.Description) || !line_safe(s.Directory) || !line_safe(s.UserName) || !line_safe(s.UserPasswd) ||
+        !line_safe(s.LocalDir)) {
         return -1;
     }
     return conf_set_record_ftp_push_server(s.Index, &s);
@@ -731,7 +731,7 @@ int cgi_build_source_list(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint3
     if (conf_get_link_ip_info(q.link, &q.ip, &q.port, &q.is_host, q.host, sizeof(q.host)) != 0) {
         return -1;
     }
-    VT_LOG(VT_LOG_DEBUG, "get link( %d ) source list param: ip( %#x ) port( %d )\n", static_cast<int>(q.link), q.ip,
+    VT_LOG(VT_LOG_INFO, "get link( %d ) source list param: ip( %#x ) port( %d )\n", static_cast<int>(q.link), q.ip,
            static_cast<int>(q.port));
     std::memcpy(out, &q, sizeof(q));
     *len = sizeof(q);
@@ -755,8 +755,7 @@ int cgi_build_oem_antenna(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint3
     auto o = take<cgi_oem_config>(ctx.param, ctx.param_len);
     cgi_text maker(o.manufacturer), type(o.ant_type), protocol(o.radio_protocol), rec(o.rec_type);
     if (!conf_text_line_safe(maker.s, std::strlen(maker.s)) || !conf_text_line_safe(type.s, std::strlen(type.s)) ||
-        !conf_text_line_safe(protocol.s, std::strlen(protocol.s)) ||
-        !conf_text_line_safe(rec.s, std::strlen(rec.s))) {
+        !conf_text_line_safe(protocol.s, std::strlen(protocol.s)) || !conf_text_line_safe(rec.s, std::strlen(rec.s))) {
         VT_LOG(VT_LOG_ERROR, "OEM text holds a control character, refused\n");
         return -1;
     }

@@ -94,7 +94,7 @@ req_reply cgi_to_mng_cmd__get_ptu_status__parser(const req_ctx &ctx)
             return reply_payload(rec, len);
         }
         size_t cmd_off = len == sizeof(conf_ptu_info_domestic) ? offsetof(conf_ptu_info_domestic, command)
-                                                              : offsetof(conf_ptu_info, command);
+                                                               : offsetof(conf_ptu_info, command);
         return reply_payload(rec + cmd_off, CONF_PTU_COMMAND_SIZE);
     }
     VT_LOG(VT_LOG_ERROR, "unexpected atmos_query !\n");

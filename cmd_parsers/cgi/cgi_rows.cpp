@@ -25,11 +25,31 @@ struct wr {
     req_write_fn fn;
     const char *name;
 };
-#define RD(T, fn) rd{req_read_value<T, fn>, #fn}
-#define RDF(fn) rd{fn, #fn}
-#define WR(T, fn) wr{req_write_value<T, fn>, #fn}
-#define WR_REC(T, fn) wr{req_write_record<T, fn>, #fn}
-#define WRF(fn) wr{fn, #fn}
+#define RD(T, fn)                                                                                                      \
+    rd                                                                                                                 \
+    {                                                                                                                  \
+        req_read_value<T, fn>, #fn                                                                                     \
+    }
+#define RDF(fn)                                                                                                        \
+    rd                                                                                                                 \
+    {                                                                                                                  \
+        fn, #fn                                                                                                        \
+    }
+#define WR(T, fn)                                                                                                      \
+    wr                                                                                                                 \
+    {                                                                                                                  \
+        req_write_value<T, fn>, #fn                                                                                    \
+    }
+#define WR_REC(T, fn)                                                                                                  \
+    wr                                                                                                                 \
+    {                                                                                                                  \
+        req_write_record<T, fn>, #fn                                                                                   \
+    }
+#define WRF(fn)                                                                                                        \
+    wr                                                                                                                 \
+    {                                                                                                                  \
+        fn, #fn                                                                                                        \
+    }
 constexpr wr kNoWrite = {nullptr, nullptr};
 
 constexpr req_row query(uint32_t id, const char *verb, uint32_t answer_id, uint32_t answer_len, const char *name,
@@ -161,8 +181,7 @@ const req_row kCgiRows[] = {
     fwd_set(7, "set_3g_dial_on", 4, {MISC, 34, 342, "SET_3G_PPP_CONNECT"}, wait_budget5(20, 620, 20, 20, 5), kNoWrite,
             cgi_build_3g_dial_on),
     fwd_set(8, "set_3g_dial_off", 4, {MISC, 35, 4, "SET_3G_PPP_DISCONNECT"}, wait_budget5(99, 1800, 20, 20, 5)),
-    fwd_query(9, "get_3g_dial_status", 34, 12, "3G_DIAL_STATUS", {MISC, 37, 4, "GET_3G_DIAL_STATUS"},
-              wait_single(90)),
+    fwd_query(9, "get_3g_dial_status", 34, 12, "3G_DIAL_STATUS", {MISC, 37, 4, "GET_3G_DIAL_STATUS"}, wait_single(90)),
     fwd_set(10, "set_3g_power_on", 4, {MISC, 38, 352, "SET_3G_POWER_ON"}, wait_budget(50, 600, 50), kNoWrite,
             cgi_build_3g_power_on),
     fwd_set(11, "set_3g_power_off", 4, {MISC, 39, 4, "SET_3G_POWER_OFF"}, wait_budget(50, 1800, 50)),
@@ -247,8 +266,7 @@ const req_row kCgiRows[] = {
     fwd_set(69, "set_wifi_station_opera", 136, {MISC, 69, 136, "SET_WIFI_STATION_OPERA"}, wait_budget(50, 600, 50),
             kNoWrite, nullptr, nullptr, 67),
     // --- network link and net server
-    fwd_query(70, "get_netlink_status", 69, 16, "NETLINK_STATUS", {DSM, 75, 4, "GET_NETLINK_STATUS"},
-              wait_single(80)),
+    fwd_query(70, "get_netlink_status", 69, 16, "NETLINK_STATUS", {DSM, 75, 4, "GET_NETLINK_STATUS"}, wait_single(80)),
     fwd_set(71, "set_netlink_open", 4, {DSM, 73, 272, "SET_NETLINK_OPEN"}, wait_single(80), kNoWrite,
             cgi_build_netlink_open),
     fwd_set(72, "set_netlink_close", 4, {DSM, 74, 4, "SET_NETLINK_CLOSE"}, wait_single(80)),
@@ -289,8 +307,7 @@ const req_row kCgiRows[] = {
             WRF(cgi_write_file_base_info)),
     query(102, "get_file_base_info", 85, 40, "FILE_BASE_INFO", RDF(cgi_read_file_base_info)),
     // --- ports, sensor, Ethernet
-    fwd_set(103, "set_user_uart_baud", 8, {DSM, 91, 8, "SET_USER_UART_BAUD"}, wait_single(80),
-            WRF(cgi_write_com_baud)),
+    fwd_set(103, "set_user_uart_baud", 8, {DSM, 91, 8, "SET_USER_UART_BAUD"}, wait_single(80), WRF(cgi_write_com_baud)),
     query_of(104, "get_user_uart_baud", 4, 111, 8, "USER_UART_BAUD", cgi_query_com_baud),
     fwd_set(105, "set_uart_direct", 4, {MISC, 76, 4, "SET_UART_DIRECT"}, wait_single(80)),
     member(106, "send_ptu_echo_command", sizeof(conf_ptu_info_domestic), 117, 8,

@@ -36,15 +36,15 @@ TEST_F(CgiConfigFile, OnlyRegularFilesInsideTheUploadFoldersAreTaken)
     EXPECT_TRUE(ok("/tmp/up.cfg"));
     EXPECT_TRUE(ok("/mnt/fw/pkg.bin"));
     const char *refused[] = {
-        "tmp/up.cfg",                          // relative
-        "/tmp/../data/app/conf/secret.cfg",    // climbs out
-        "/data/app/conf/secret.cfg",           // outside the upload folders
-        "/tmp/link.cfg",                       // a symlink
-        "/tmp/dir/secret.cfg",                 // through a symlinked folder
-        "/tmp/missing.cfg",                    // absent
-        "/mnt/fw",                             // a folder
-        "/tmp/up\n.cfg",                       // control character
-        "",                                    // empty
+        "tmp/up.cfg",                       // relative
+        "/tmp/../data/app/conf/secret.cfg", // climbs out
+        "/data/app/conf/secret.cfg",        // outside the upload folders
+        "/tmp/link.cfg",                    // a symlink
+        "/tmp/dir/secret.cfg",              // through a symlinked folder
+        "/tmp/missing.cfg",                 // absent
+        "/mnt/fw",                          // a folder
+        "/tmp/up\n.cfg",                    // control character
+        "",                                 // empty
     };
     for (const char *p : refused) {
         EXPECT_FALSE(ok(p)) << p;
@@ -80,7 +80,8 @@ TEST_F(CgiConfigFile, ExportReplacesAPlantedSymlinkWithAByteCopy)
     const char *path = cgi_export_config();
     ASSERT_NE(path, nullptr);
     EXPECT_STREQ(path, CGI_EXPORT_PATH);
-    struct stat st{};
+    struct stat st {
+    };
     ASSERT_EQ(lstat(sb.path(CGI_EXPORT_PATH).c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0644u);

@@ -1,3 +1,4 @@
+@file /sys/class/leds/BEEP/flash_cnt 0
 @file /data/web/config/lighttpd.conf "server.port = 8080"
 @file /data/web/www/userbak.json "{\"NameAndPasswd\": [{\"name\": \"admin\"}]}"
 @file /data/web/www/user.json "{\"NameAndPasswd\": [{\"name\": \"guest\"}], \"Extra\": 1}"

@@ -4,5 +4,5 @@ cgi expect 105 --u32 1
 cgi ask 83 --u32 0
 dsm expect 101 size 60 --u32 0 --hex c0a80102 --u32 2101
 dsm answer 101 --str "STR;MOUNT1;"
-cgi expect 74 --str "STR;MOUNT1;"
+cgi expect 74 size 4096 --str "STR;MOUNT1;"
 log contains "source list param"

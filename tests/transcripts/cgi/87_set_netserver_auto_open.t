@@ -4,4 +4,4 @@ cgi expect 105 --u32 1
 cgi ask 87 --u32 2 --u32 1
 cgi expect 105 --u32 1
 cgi ask 90 --u32 2
-cgi expect 77 --u32 2 --u32 1 --u32 1 --u32 2101 --strn 64 n
+cgi expect 77 size 228 --u32 2 --u32 1 --u32 1 --u32 2101 --strn 64 n
