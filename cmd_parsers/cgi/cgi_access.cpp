@@ -461,6 +461,18 @@ int cgi_write_signal_tracking(const uint8_t *in, uint32_t len)
     return conf_set_signal_tracking_status(flags);
 }
 
+// The dial texts end in the modem's dial script: one line each.
+int cgi_write_gprs_account(const uint8_t *in, uint32_t len)
+{
+    auto acc = take<conf_gprs_account>(in, len);
+    if (!line_safe(acc.init_string) || !line_safe(acc.dial_string) || !line_safe(acc.account) ||
+        !line_safe(acc.password) || !line_safe(acc.apn) || !line_safe(acc.csd_num)) {
+        VT_LOG(VT_LOG_ERROR, "dial parameter holds a control character, refused\n");
+        return -1;
+    }
+    return conf_set_grps_account(&acc);
+}
+
 int cgi_write_wifi_ap(const uint8_t *in, uint32_t len)
 {
     auto ap = take<cgi_wifi_ap>(in, len);
@@ -661,6 +673,17 @@ int cgi_write_oem_clean(const uint8_t *, uint32_t)
 }
 
 // --- forwarded payloads -----------------------------------------------------------
+
+// The PIN ends in the Bluetooth password file: refused before misc sees it.
+int cgi_build_bt_pin(const req_ctx &ctx, uint8_t *, uint32_t *, uint32_t *)
+{
+    auto p = take<cgi_bt_pin>(ctx.param, ctx.param_len);
+    if (!line_safe(p.pin)) {
+        VT_LOG(VT_LOG_ERROR, "bt pin holds a control character, refused\n");
+        return -1;
+    }
+    return 0;
+}
 
 int cgi_build_3g_dial_on(const req_ctx &, uint8_t *out, uint32_t *len, uint32_t *)
 {

@@ -46,6 +46,7 @@ req_reply cgi_query_port_sub(const req_ctx &ctx);
 
 // --- writes (request parameters) ----------------------------------------------
 int cgi_write_bt_pin(const uint8_t *in, uint32_t len);
+int cgi_write_gprs_account(const uint8_t *in, uint32_t len);
 int cgi_write_base_position(const uint8_t *in, uint32_t len);
 int cgi_write_satellite_able(const uint8_t *in, uint32_t len);
 int cgi_write_signal_tracking(const uint8_t *in, uint32_t len);
@@ -71,6 +72,7 @@ int cgi_write_snr(const uint8_t *in, uint32_t len);
 int cgi_write_oem_clean(const uint8_t *in, uint32_t len);
 
 // --- forwarded payloads and after-answer hooks -------------------------------
+int cgi_build_bt_pin(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 int cgi_build_3g_dial_on(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 int cgi_build_3g_power_on(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 int cgi_build_radio_power_on(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);

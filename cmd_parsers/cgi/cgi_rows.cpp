@@ -25,31 +25,12 @@ struct wr {
     req_write_fn fn;
     const char *name;
 };
-#define RD(T, fn)                                                                                                      \
-    rd                                                                                                                 \
-    {                                                                                                                  \
-        req_read_value<T, fn>, #fn                                                                                     \
-    }
-#define RDF(fn)                                                                                                        \
-    rd                                                                                                                 \
-    {                                                                                                                  \
-        fn, #fn                                                                                                        \
-    }
-#define WR(T, fn)                                                                                                      \
-    wr                                                                                                                 \
-    {                                                                                                                  \
-        req_write_value<T, fn>, #fn                                                                                    \
-    }
-#define WR_REC(T, fn)                                                                                                  \
-    wr                                                                                                                 \
-    {                                                                                                                  \
-        req_write_record<T, fn>, #fn                                                                                   \
-    }
-#define WRF(fn)                                                                                                        \
-    wr                                                                                                                 \
-    {                                                                                                                  \
-        fn, #fn                                                                                                        \
-    }
+// clang-format off
+#define RD(T, fn) rd{req_read_value<T, fn>, #fn}
+#define RDF(fn) rd{fn, #fn}
+#define WR(T, fn) wr{req_write_value<T, fn>, #fn}
+#define WRF(fn) wr{fn, #fn}
+// clang-format on
 constexpr wr kNoWrite = {nullptr, nullptr};
 
 constexpr req_row query(uint32_t id, const char *verb, uint32_t answer_id, uint32_t answer_len, const char *name,
@@ -173,7 +154,7 @@ const req_row kCgiRows[] = {
     // --- modem
     setting(1, "set_3g_auto_dial", 4, WR(uint32_t, conf_set_3g_auto_dial)),
     query(2, "get_3g_auto_dial", 31, 4, "3G_AUTO_DIAL", RD(uint32_t, conf_get_3g_auto_dial)),
-    setting(3, "set_3g_dial_para", 342, WR_REC(conf_gprs_account, conf_set_grps_account)),
+    setting(3, "set_3g_dial_para", 342, WRF(cgi_write_gprs_account)),
     query(4, "get_3g_dial_para", 32, 342, "3G_DIAL_PARA", RD(conf_gprs_account, conf_get_grps_account)),
     fwd_set(5, "set_3g_band_mode", 4, {MISC, 40, 4, "SET_3G_BAND_MODE"}, wait_single(90),
             WR(uint32_t, conf_set_3g_band_mode)),
@@ -199,8 +180,8 @@ const req_row kCgiRows[] = {
     fwd_query(20, "get_bt_info", 45, 40, "BT_INFO", {MISC, 49, 4, "GET_BT_INFO"}, wait_single(80)),
     fwd_set(21, "set_bt_visible", 4, {MISC, 51, 4, "SET_BT_VISIBLE"}, wait_single(80),
             WR(uint32_t, conf_set_bluetooth_visible), nullptr, nullptr, 46),
-    fwd_set(22, "set_bt_pin", 20, {MISC, 52, 20, "SET_BT_PIN"}, wait_single(80), WRF(cgi_write_bt_pin), nullptr,
-            nullptr, 46),
+    fwd_set(22, "set_bt_pin", 20, {MISC, 52, 20, "SET_BT_PIN"}, wait_single(80), WRF(cgi_write_bt_pin),
+            cgi_build_bt_pin, nullptr, 46),
     query(23, "get_bt_visible", 43, 4, "BT_VISIBLE", RD(uint32_t, conf_get_bluetooth_visible)),
     query(24, "get_bt_pin", 44, 20, "BT_PIN", RDF(cgi_read_bt_pin)),
     // --- GNSS
