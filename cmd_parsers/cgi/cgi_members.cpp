@@ -20,11 +20,12 @@ namespace
 constexpr uint32_t kRebootPowerCode = 8191;
 constexpr uint32_t kMiscPowerOff = 74;
 
-uint32_t word(const req_ctx &ctx, uint32_t i = 0)
+// Word i of the request (zero beyond the row's request size).
+uint32_t word(const req_ctx &ctx, size_t i = 0)
 {
     uint32_t v = 0;
     if (ctx.param_len >= 4 * (i + 1)) {
-        std::memcpy(&v, ctx.param + 4 * i, 4);
+        std::memcpy(&v, ctx.param + (4 * i), 4);
     }
     return v;
 }
