@@ -14,6 +14,9 @@
 #include "framework/vt_module_ids.h"
 #include "sys/server_ctl.h"
 #include "sys/sys_cmd.h"
+#if __has_include("action/init_steps.h")
+#include "action/init_steps.h"
+#endif
 
 namespace
 {
@@ -193,11 +196,20 @@ req_reply cgi_to_mng_cmd__set_datalink_mode__parser(const req_ctx &ctx)
         VT_LOG(VT_LOG_ERROR, "conf_set_link_mode( %d ) failure\n", static_cast<int>(mode));
         return reply_none();
     }
+#if __has_include("action/init_steps.h")
+    if (mode == 1 && mng_init__radio() != 0) {
+        VT_LOG(VT_LOG_ERROR, "mng_init__radio() failure \n");
+    }
+    if (mode == 3 && mng_init__netlink() != 0) {
+        VT_LOG(VT_LOG_ERROR, "mng_init__netlink() failure \n");
+    }
+#else
+    // TODO: the start-up steps of the radio and the network link are not in
+    // this tree yet; the mode is stored and takes effect at the next start.
     if (mode == 1 || mode == 3) {
-        // TODO: start the radio (mode 1) or the network link (mode 3) once the
-        // start-up steps mng_init__radio / mng_init__netlink are available.
-        VT_LOG(VT_LOG_INFO, "datalink mode( %d ) stored; its start-up step is not available yet\n",
+        VT_LOG(VT_LOG_INFO, "TODO datalink mode( %d ) stored; its start-up step is not available yet\n",
                static_cast<int>(mode));
     }
+#endif
     return reply_none();
 }
