@@ -54,6 +54,9 @@ int vt_action_get(uint32_t act_id, vt_action **act);
 uint32_t vt_action_in_use_count();
 
 int action_type_init(uint32_t uTypeNum);
+
+// Forget the action pool and the type table (tests only).
+void vt_action_reset();
 int register_action_type(uint32_t uModId, uint32_t type, vt_answer_fn answer, vt_outtime_fn outtime);
 int unregister_action_type(uint32_t uModId, uint32_t type);
 vt_action_type *get_action_type_struct(uint32_t uModId, uint32_t type);

@@ -6,6 +6,7 @@
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/module_state.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ class ActionTest : public ::testing::Test
         ASSERT_EQ(action_type_init(167), 0);
         register_action_type(0, kType, count_answer, record_and_release);
     }
-    void TearDown() override { vt_clock_set_source(nullptr); }
+    void TearDown() override { module_state_reset(); }
 
     void advance(long long us)
     {
@@ -217,6 +218,8 @@ TEST_F(ActionTest, StaleEntryFiresOnlyOnce)
 
 TEST(ActionTypes, MisuseEndsTheProcessWithStatusOne)
 {
+    Sandbox sb;
+    sb.activate();
     ASSERT_EQ(action_type_init(167), 0);
     EXPECT_EXIT(
         {
