@@ -1,6 +1,7 @@
 #include "tests/support/escape_guard.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/ipc.h>
@@ -118,6 +119,13 @@ void restore_env(const char *name, const std::optional<std::string> &value)
     }
 }
 
+std::string cwd()
+{
+    std::error_code ec;
+    std::string dir = std::filesystem::current_path(ec).string();
+    return ec ? "" : dir;
+}
+
 bool starts_with(const std::string &s, const std::string &prefix)
 {
     return s.compare(0, prefix.size(), prefix) == 0;
@@ -125,7 +133,8 @@ bool starts_with(const std::string &s, const std::string &prefix)
 } // namespace
 
 EscapeGuard::EscapeGuard()
-    : key_files_at_start_(real_key_files()), root_at_start_(env("MNG_ROOT")), path_at_start_(env("PATH"))
+    : key_files_at_start_(real_key_files()), root_at_start_(env("MNG_ROOT")), path_at_start_(env("PATH")),
+      cwd_at_start_(cwd())
 {
 }
 
@@ -156,8 +165,8 @@ void EscapeGuard::OnTestEnd(const ::testing::TestInfo &)
         if (!at_real_root && !ours(s.cpid)) {
             continue; // another program's segment
         }
-        ADD_FAILURE() << "escape from the sandbox: the test left System V segment " << s.shmid << " (key 0x"
-                      << std::hex << s.key << std::dec << ", created by pid " << s.cpid << ")"
+        ADD_FAILURE() << "escape from the sandbox: the test left System V segment " << s.shmid << " (key 0x" << std::hex
+                      << s.key << std::dec << ", created by pid " << s.cpid << ")"
                       << (at_real_root ? " keyed by a key file at the real root" : " that no sandbox owns");
         if (s.nattch == 0) {
             shmctl(s.shmid, IPC_RMID, nullptr);
@@ -189,5 +198,10 @@ void EscapeGuard::OnTestEnd(const ::testing::TestInfo &)
     if (path != path_at_start_ && !in_live_root(path, true)) {
         ADD_FAILURE() << "the test left PATH changed: " << path.value_or("unset");
         restore_env("PATH", path_at_start_);
+    }
+    if (std::string dir = cwd(); dir != cwd_at_start_) {
+        ADD_FAILURE() << "the test left the working directory at " << dir << " (it was " << cwd_at_start_ << ")";
+        std::error_code ec;
+        std::filesystem::current_path(cwd_at_start_, ec);
     }
 }

@@ -6,9 +6,10 @@
 //    that this process (or a process it started) created, or that is keyed
 //    at the real root,
 //  - MNG_ROOT or PATH is left different from the program's start, other than
-//    pointing at a live sandbox.
+//    pointing at a live sandbox, or the working directory is left changed.
 // It then removes what escaped (the new key files, the unattached segments)
-// and restores the two variables, so that one escape does not spread.
+// and restores the variables and the directory, so that one escape does not
+// spread.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -27,4 +28,5 @@ class EscapeGuard : public ::testing::EmptyTestEventListener
     std::set<int> shm_before_;
     std::set<std::string> key_files_at_start_;
     std::optional<std::string> root_at_start_, path_at_start_;
+    std::string cwd_at_start_;
 };
