@@ -330,3 +330,12 @@ void vt_outtime_reset()
     }
     g_wheel = {};
 }
+
+uint32_t vt_outtime_armed_count()
+{
+    uint32_t n = 0;
+    for (uint32_t s = 0; g_wheel.slots != nullptr && s < g_wheel.time_num; ++s) {
+        n += g_wheel.slots[s].count;
+    }
+    return n;
+}
