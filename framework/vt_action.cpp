@@ -271,6 +271,16 @@ int release_action_outtime(uint32_t entry, vt_action *act)
     return rc;
 }
 
+void vt_action_reset()
+{
+    free(g_pool.records);
+    if (g_pool.free_list != nullptr) {
+        common_list_free(g_pool.free_list);
+    }
+    g_pool = {};
+    vt_action_type_reset();
+}
+
 void vt_action_type_reset()
 {
     free(g_types.types);

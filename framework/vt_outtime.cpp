@@ -321,6 +321,16 @@ int vt_action_start(uint32_t type, uint32_t req_cmd_id, uint32_t req_act_id, uin
     return 0;
 }
 
+void vt_outtime_reset()
+{
+    free(g_wheel.slots);
+    free(g_wheel.entries);
+    if (g_wheel.free_list != nullptr) {
+        common_list_free(g_wheel.free_list);
+    }
+    g_wheel = {};
+}
+
 uint32_t vt_outtime_armed_count()
 {
     uint32_t n = 0;

@@ -6,6 +6,8 @@
 #include "framework/vt_action.h"
 
 int vt_outtime_list_init(uint32_t uLastTimeNum, uint32_t uOutTimeNum);
+// Forget the timeout wheel (tests only).
+void vt_outtime_reset();
 int vt_use_one_outtime_action(vt_systime stLastTime, const void *data, uint32_t *entry);
 int vt_chang_one_outtime_action(uint32_t entry, uint32_t k, const void *data);
 int vt_empty_one_outtime_action(uint32_t entry);

@@ -9,6 +9,7 @@
 #include "framework/vt_outtime.h"
 #include "framework/vt_parser.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/module_state.h"
 
 namespace
 {
@@ -82,6 +83,7 @@ class ModuleTest : public ::testing::Test
     {
         sb.activate();
         g_trace.clear();
+        g_parsed_first = g_parsed_second = 0;
         ASSERT_EQ(module_init(0, 456, 167, 392), 0);
         ASSERT_EQ(vt_eps_init(6, &cgi), 0);
     }
@@ -89,8 +91,7 @@ class ModuleTest : public ::testing::Test
     {
         shmdt(cgi.to_mng);
         shmdt(cgi.to_mod);
-        vt_eps_detach_all();
-        vt_log_detach_ring();
+        module_state_reset();
     }
     void send_ask(uint32_t id, uint32_t len = 0)
     {
@@ -179,6 +180,9 @@ TEST_F(ModuleTest, ParserMisuseEndsTheProcessWithStatusOne)
 
 TEST(ModuleInit, InvalidModuleExits)
 {
+    // The child logs: its log ring, if any, must be the sandbox's.
+    Sandbox sb;
+    sb.activate();
     EXPECT_EXIT(
         {
             dup2(2, 1);
