@@ -38,8 +38,9 @@ int task_count(const vt_task_fn *list)
     return n;
 }
 
-// Runs the handler of one received packet; the caller releases the slot.
-void handle_packet(const uint8_t *pkg, bool manager)
+// Runs the handler of one received packet from module `from`; the caller
+// releases the slot.
+void handle_packet(const uint8_t *pkg, uint32_t from, bool manager)
 {
     uint32_t type = 0, len = 0, cmd_id = 0;
     get_cmd_type(pkg, &type);
@@ -52,7 +53,7 @@ void handle_packet(const uint8_t *pkg, bool manager)
     }
     switch (type) {
     case VT_CMD_TYPE_ANSWER:
-        do_module_answer_cmd(pkg);
+        do_module_answer_cmd(pkg, from);
         break;
     case VT_CMD_TYPE_ASK:
         do_module_ask_cmd(pkg);
@@ -240,7 +241,7 @@ int vt_manage_main_task()
     if (vt_mng_recv_pkg(&pkg, &mod) != 0) {
         return -1;
     }
-    handle_packet(pkg, true);
+    handle_packet(pkg, mod, true);
     vt_mng_release_pkg(mod);
     return 0;
 }
@@ -251,7 +252,7 @@ int vt_module_main_task()
     if (vt_mod_recv_pkg(&pkg) != 0) {
         return -1;
     }
-    handle_packet(pkg, false);
+    handle_packet(pkg, VT_MOD_ID_MNG, false);
     vt_mod_release_pkg();
     return 0;
 }

@@ -184,21 +184,24 @@ TEST_F(ActionTest, PoolReusesReleasedIdAndRefusesThe351st)
     EXPECT_EQ(vt_action_get(350, &got), -1);
 }
 
-TEST_F(ActionTest, AnswersMatchByActIdOnly)
+TEST_F(ActionTest, AnswersMatchByActIdFromTheModuleAsked)
 {
     LogCapture log;
     vt_action *act = nullptr;
     ASSERT_EQ(vt_action_start(kType, 1, 1, 80, &act), 0);
+    vt_action_note_ask(act->act_id, 3);
     vt_cmd_pkg none = make_pkg(VT_CMD_TYPE_ANSWER, VT_ACT_ID_NONE, 3);
-    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&none)), 0);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&none), 3), 0);
     vt_cmd_pkg stale = make_pkg(VT_CMD_TYPE_ANSWER, act->act_id + 1, 3);
-    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&stale)), -1);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&stale), 3), -1);
     EXPECT_TRUE(log.contains("vt_action_get error"));
     vt_cmd_pkg good = make_pkg(VT_CMD_TYPE_ANSWER, act->act_id, 12345);
-    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good)), 0);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good), 6), -1);
+    EXPECT_EQ(g_answers, 0);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good), 3), 0);
     EXPECT_EQ(g_answers, 1);
     // A late second answer finds a free action and is dropped.
-    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good)), -1);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good), 3), -1);
     EXPECT_EQ(g_answers, 1);
     run_until(9000000);
     EXPECT_TRUE(g_fired.empty());
