@@ -71,7 +71,7 @@ void remove_companions()
 
 int copy_or_log(const char *src, const char *dst)
 {
-    if (copy_file(src, dst) != 0) {
+    if (copy_file(src, dst, CONF_FILE_MODE) != 0) {
         VT_LOG(VT_LOG_ERROR, "copy %s  ---> %s failure\n", src, dst);
         return -1;
     }
@@ -88,12 +88,13 @@ int take_backup()
     std::string tmp = bak + ".tmp";
     unlink(tmp.c_str());
     if (link(cfg.c_str(), tmp.c_str()) == 0) {
+        chmod(tmp.c_str(), CONF_FILE_MODE); // the one inode of both names
         if (rename(tmp.c_str(), bak.c_str()) == 0) {
             return 0;
         }
         unlink(tmp.c_str());
     }
-    return copy_file(g_conf.config_path, conf_backup_file_path());
+    return copy_file(g_conf.config_path, conf_backup_file_path(), CONF_FILE_MODE);
 }
 
 // Logs a long JSON text in pieces cut at line ends, each within one log line.
@@ -236,7 +237,7 @@ const char *conf_backup_file_path()
     return companion_path(g_conf.backup_path, "backup.cfg");
 }
 
-int copy_file(const char *src, const char *dst)
+int copy_file(const char *src, const char *dst, unsigned mode)
 {
     int in = open(vt_path(src).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -244,7 +245,7 @@ int copy_file(const char *src, const char *dst)
         return -1;
     }
     conf_atomic_file out;
-    if (conf_atomic_open(&out, vt_path(dst)) != 0) {
+    if (conf_atomic_open(&out, vt_path(dst), mode) != 0) {
         VT_LOG(VT_LOG_ERROR, "Can't open back configure file for write\n");
         close(in);
         return -1;
@@ -333,6 +334,9 @@ int init_config()
         }
     }
     remove_companions();
+    // A file written before it was kept private (or put in place by hand)
+    // becomes private from this start on.
+    chmod(vt_path(g_conf.config_path).c_str(), CONF_FILE_MODE);
     return bind_module_nodes();
 }
 
@@ -372,7 +376,7 @@ int save_configure_to_disk()
     // The whole text first, then one write: the file is written in one piece.
     char *text = json_dumps(g_conf.root, CONF_DUMP_FLAGS);
     conf_atomic_file out;
-    int rc = text != nullptr ? conf_atomic_open(&out, vt_path(g_conf.config_path)) : -1;
+    int rc = text != nullptr ? conf_atomic_open(&out, vt_path(g_conf.config_path), CONF_FILE_MODE) : -1;
     if (rc == 0) {
         rc = conf_atomic_write(&out, text, std::strlen(text));
         if (rc == 0) {
