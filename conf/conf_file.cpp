@@ -277,7 +277,17 @@ int load_config_file(const char *path)
 {
     conf_free_config();
     json_error_t err{};
-    g_conf.root = json_load_file(vt_path(path).c_str(), 0, &err);
+    // Opened here rather than by the JSON library, so that the descriptor is
+    // close-on-exec like every other one of the manager.
+    std::string file = vt_path(path);
+    FILE *fp = fopen(file.c_str(), "rbe");
+    if (fp == nullptr) {
+        err.line = err.column = -1;
+        snprintf(err.text, sizeof(err.text), "unable to open %s: %s", file.c_str(), std::strerror(errno));
+    } else {
+        g_conf.root = json_loadf(fp, 0, &err);
+        fclose(fp);
+    }
     if (g_conf.root == nullptr) {
         VT_LOG(VT_LOG_ERROR, "%s: line %d: col %d  %s\n", path, err.line, err.column, err.text);
         return -1;
@@ -466,13 +476,13 @@ int conf_set_configure_version(const char *ver)
 
 const char *conf_export_config_copy()
 {
-    FILE *in = fopen(vt_path(g_conf.config_path).c_str(), "rb");
+    FILE *in = fopen(vt_path(g_conf.config_path).c_str(), "rbe");
     if (in == nullptr) {
         VT_LOG(VT_LOG_ERROR, "Open configure for copy failure\n");
         return nullptr;
     }
     std::string dst = vt_path(CONF_EXPORT_COPY_PATH);
-    FILE *out = fopen(dst.c_str(), "wb");
+    FILE *out = fopen(dst.c_str(), "wbe");
     if (out == nullptr) {
         VT_LOG(VT_LOG_ERROR, "Can't open copy configure file for write\n");
         fclose(in);

@@ -52,7 +52,7 @@ int log_mng_open(uint32_t level, uint32_t console, const char *log_file)
         g_col.rings[id]->console = console;
     }
     std::string path = vt_path(log_file);
-    FILE *fp = fopen(path.c_str(), "a+");
+    FILE *fp = fopen(path.c_str(), "a+e");
     if (fp == nullptr) {
         fprintf(stderr, "log_mng_init: open log file '%s' failure\n", "q19.log");
         return -1;

@@ -272,7 +272,7 @@ int get_app_cfg(uint32_t uModId, vt_module_ctx *pstModCtx)
     int rc = 0;
     if (seg.nattch < 2) {
         std::memset(base, 0, 4);
-        FILE *fp = fopen("app.cfg", "r+");
+        FILE *fp = fopen("app.cfg", "r+e");
         if (fp == nullptr) {
             VT_LOG(VT_LOG_ERROR, "open app.cfg failure\n");
             rc = -1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -144,9 +145,9 @@ bool ftp_put_job()
     std::string login = vt_path("/tmp/ftp_login_XXXXXX");
     std::vector<char> name(login.begin(), login.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        perror("mkstemp");
+        perror("mkostemp");
         return false;
     }
     fchmod(fd, 0600);
@@ -232,7 +233,7 @@ bool direct_nat_job()
     printf("exec_iptables %s\n", join(dest_wired).c_str());
     printf("exec_iptables %s\n", join(source_nat).c_str());
 
-    FILE *fp = fopen(vt_path("/proc/sys/net/ipv4/ip_forward").c_str(), "w");
+    FILE *fp = fopen(vt_path("/proc/sys/net/ipv4/ip_forward").c_str(), "we");
     if (fp != nullptr) {
         fputs("1\n", fp);
         fclose(fp);

@@ -4,6 +4,7 @@
 #include "framework/log_mng.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ctx.h"
+#include "sys/sys_cmd.h"
 #include "tests/support/sandbox.h"
 
 class LogMngTest : public ::testing::Test
@@ -91,4 +92,43 @@ TEST_F(LogMngTest, FileAboveTenMegabytesIsEmptied)
 TEST_F(LogMngTest, UnopenableLogFileFails)
 {
     EXPECT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/no/such/dir/q19.log"), -1);
+}
+
+// The collected log stays open for the manager's life: no program it starts,
+// by any of the three runners, may inherit that descriptor (a long-running
+// server started by the manager would hold the file forever).
+TEST_F(LogMngTest, ChildrenInheritNoDescriptorOfTheCollector)
+{
+    ASSERT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/data/app/log/q19.log"), 0);
+    const std::string list = "for f in /proc/$$/fd/*; do readlink \"$f\"; done";
+    const std::string out_file = sb.path("/tmp/fds");
+    struct Runner {
+        const char *name;
+        std::string (*run)(const std::string &list, const std::string &out_file);
+    } runners[] = {
+        {"argv",
+         [](const std::string &l, const std::string &) {
+             std::string out;
+             sys_cmd_capture_argv({"sh", "-c", l}, out);
+             return out;
+         }},
+        {"shell",
+         [](const std::string &l, const std::string &f) {
+             sys_cmd_shell((l + " > " + f).c_str());
+             std::string out;
+             sys_cmd_capture_argv({"cat", f}, out);
+             return out;
+         }},
+        {"capture",
+         [](const std::string &l, const std::string &) {
+             std::string out;
+             sys_cmd_capture(l.c_str(), out);
+             return out;
+         }},
+    };
+    for (const Runner &r : runners) {
+        std::string fds = r.run(list, out_file);
+        EXPECT_NE(fds.find("/dev/"), std::string::npos) << r.name << ": " << fds; // the listing ran
+        EXPECT_EQ(fds.find("q19.log"), std::string::npos) << r.name << ": " << fds;
+    }
 }
