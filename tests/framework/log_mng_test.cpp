@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <string>
 
 #include "framework/log_mng.h"
@@ -92,6 +94,18 @@ TEST_F(LogMngTest, FileAboveTenMegabytesIsEmptied)
 TEST_F(LogMngTest, UnopenableLogFileFails)
 {
     EXPECT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/no/such/dir/q19.log"), -1);
+}
+
+// A configured log file with ".." stays inside the root. One ".." more than
+// the depth would reach the directory that holds the sandbox.
+TEST_F(LogMngTest, LogFilePathCannotLeaveTheRoot)
+{
+    const std::string name = "escape-" + std::to_string(getpid()) + ".log";
+    const std::string outside = std::filesystem::path(sb.root()).parent_path() / name;
+    ASSERT_EQ(log_mng_open(VT_LOG_DEBUG, 1, ("/data/app/log/../../../../" + name).c_str()), 0);
+    EXPECT_TRUE(sb.exists("/" + name));
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    std::filesystem::remove(outside);
 }
 
 // The collected log stays open for the manager's life: no program it starts,
