@@ -280,10 +280,8 @@ bool direct_nat_job()
 void mail_thread(int i)
 {
     mail_slot &s = g_mail[i];
-    char file[32];
-    snprintf(file, sizeof(file), "/tmp/mail%d.txt", i);
     mw_mail_sender sender = g_mail_sender.load(std::memory_order_acquire);
-    bool sent = sender != nullptr && sender(s.rec, vt_path(file).c_str()) == 0;
+    bool sent = sender != nullptr && sender(s.rec) == 0;
     s.state.store(sent ? MW_MAIL_STATE_SENT : MW_MAIL_STATE_FAILED);
     s.running.store(false, std::memory_order_release);
 }
