@@ -45,7 +45,7 @@ void time_get_systime(vt_systime *t)
 {
     struct timeval tv {
     };
-    vt_clock_now(&tv);
+    vt_clock_monotonic(&tv);
     t->sec = static_cast<uint32_t>(tv.tv_sec % 100);
     t->usec = static_cast<uint32_t>(tv.tv_usec);
 }

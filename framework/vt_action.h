@@ -6,7 +6,7 @@
 #include <cstdint>
 
 struct vt_systime {
-    uint32_t sec; // wall-clock seconds modulo 100
+    uint32_t sec; // monotonic seconds modulo 100 (never moved by a clock step)
     uint32_t usec;
 };
 
