@@ -1,7 +1,10 @@
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "framework/log_mng.h"
 #include "framework/vt_log.h"
@@ -145,4 +148,45 @@ TEST_F(LogMngTest, ChildrenInheritNoDescriptorOfTheCollector)
         EXPECT_NE(fds.find("/dev/"), std::string::npos) << r.name << ": " << fds; // the listing ran
         EXPECT_EQ(fds.find("q19.log"), std::string::npos) << r.name << ": " << fds;
     }
+}
+
+namespace
+{
+std::atomic<int> g_stage{0};
+// Runs inside vt_log, under the log lock: holds it until the test says so.
+void hold_the_lock(int, const char *)
+{
+    if (g_stage.load() == 1) {
+        g_stage.store(2);
+        while (g_stage.load() != 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+} // namespace
+
+// Worker threads write the manager's own ring under the log lock; the
+// collector reads that ring under the same lock, so it waits for a writer
+// that is in the middle of a line.
+TEST_F(LogMngTest, CollectorReadsTheManagersRingUnderTheLogLock)
+{
+    ASSERT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/data/app/log/q19.log"), 0);
+    g_stage.store(1);
+    vt_log_set_observer(hold_the_lock);
+    std::thread writer([] { vt_log(VT_LOG_INFO, "a line from a worker\n"); });
+    while (g_stage.load() != 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::atomic<bool> collected{false};
+    std::thread collector([&collected] {
+        log_mng_task();
+        collected.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(collected.load()) << "the collector read the ring while a writer held the lock";
+    g_stage.store(3);
+    writer.join();
+    collector.join();
+    vt_log_set_observer(nullptr);
+    EXPECT_TRUE(collected.load());
 }
