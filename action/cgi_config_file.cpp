@@ -20,6 +20,7 @@
 #include "framework/vt_common.h"
 #include "framework/vt_log.h"
 #include "framework/vt_path.h"
+#include "framework/vt_text.h"
 #include "sys/server_ctl.h"
 #include "sys/sys_cmd.h"
 
@@ -149,10 +150,8 @@ bool cgi_upload_path_ok(const char *path, size_t len)
     if (n == 0 || n == len || path[0] != '/' || std::strstr(path, "..") != nullptr) {
         return false;
     }
-    for (size_t i = 0; i < n; ++i) {
-        if (static_cast<unsigned char>(path[i]) < 0x20 || path[i] == 0x7f) {
-            return false;
-        }
+    if (!vt_text_single_line(path, n)) {
+        return false;
     }
     std::string full = vt_path(path);
     struct stat st {

@@ -5,9 +5,9 @@
 #include "conf/conf_access.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_log.h"
-#include "mng/mng_hw_desc.h"
 #include "sys/sys_cmd.h"
 #include "sys/sys_cmd_bg.h"
+#include "sys/sys_hw_desc.h"
 
 namespace
 {

@@ -19,7 +19,8 @@
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 #include "framework/vt_share_data.h"
-#include "mng/mng_hw_desc.h"
+#include "framework/vt_text.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 #include "sys/sys_services.h"
 #include "table/power_status.h"
@@ -38,22 +39,6 @@ template <typename T> T take(const uint8_t *in, uint32_t len)
     T v{};
     std::memcpy(&v, in, std::min<size_t>(len, sizeof(T)));
     return v;
-}
-
-// Cut to the field, always terminated.
-template <size_t N> void copy_text(char (&dst)[N], const char *src)
-{
-    size_t n = src != nullptr ? strnlen(src, N - 1) : 0;
-    if (n > 0) {
-        std::memcpy(dst, src, n);
-    }
-    std::memset(dst + n, 0, N - n);
-}
-
-// A text that goes into a file or a command stays on one line.
-template <size_t N> bool line_safe(const char (&field)[N])
-{
-    return conf_text_line_safe(field, strnlen(field, N));
 }
 
 uint32_t first_word(const req_ctx &ctx)
@@ -176,9 +161,9 @@ int cgi_read_antenna_info(uint8_t *out, uint32_t len)
     if (conf_get_antenna_info(&a.type_index, &a.method, &a.height, name, num, factory, sizeof(name)) != 0) {
         return -1;
     }
-    copy_text(a.name, name);
-    copy_text(a.num, num);
-    copy_text(a.factory, factory);
+    vt_text_put(a.name, name);
+    vt_text_put(a.num, num);
+    vt_text_put(a.factory, factory);
     return put(out, len, a);
 }
 
@@ -189,10 +174,10 @@ int cgi_read_oem_config(uint8_t *out, uint32_t len)
     if (conf_get_oem_customer_info(t[0], t[1], t[2], t[3], sizeof(t[0])) != 0) {
         return -1;
     }
-    copy_text(o.manufacturer, t[0]);
-    copy_text(o.ant_type, t[1]);
-    copy_text(o.radio_protocol, t[2]);
-    copy_text(o.rec_type, t[3]);
+    vt_text_put(o.manufacturer, t[0]);
+    vt_text_put(o.ant_type, t[1]);
+    vt_text_put(o.radio_protocol, t[2]);
+    vt_text_put(o.rec_type, t[3]);
     return put(out, len, o);
 }
 
@@ -217,7 +202,7 @@ int cgi_read_snr(uint8_t *out, uint32_t len)
 int cgi_read_firmware_version(uint8_t *out, uint32_t len)
 {
     char text[CGI_FIRMWARE_LEN] = {};
-    copy_text(text, VT_FIRMWARE_VERSION);
+    vt_text_put(text, VT_FIRMWARE_VERSION);
     return put(out, len, text);
 }
 
@@ -263,14 +248,14 @@ int cgi_read_hardware_info(uint8_t *out, uint32_t len)
     cgi_hardware_info h{};
     char serial[HW_FILE_SERIAL_LEN + 1] = {};
     sys_hw_file_serial(block, serial);
-    copy_text(h.serial, serial);
+    vt_text_put(h.serial, serial);
     std::memcpy(h.hw_code, block + HW_FILE_CODE_OFF, HW_FILE_CODE_LEN);
     const hw_gnss_board *board = hw_desc_get_gnss_board(0);
-    copy_text(h.board, board != nullptr ? hw_board_type_name(board->board_type) : "");
+    vt_text_put(h.board, board != nullptr ? hw_board_type_name(board->board_type) : "");
     const hw_radio *radio = hw_desc_get_radio(0);
-    copy_text(h.radio, radio != nullptr ? hw_radio_type_name(radio->radio_type) : "");
+    vt_text_put(h.radio, radio != nullptr ? hw_radio_type_name(radio->radio_type) : "");
     const hw_gprs *gprs = hw_desc_get_gprs(0);
-    copy_text(h.modem, gprs != nullptr ? hw_modem_model_name(gprs->gprs_model_type) : "");
+    vt_text_put(h.modem, gprs != nullptr ? hw_modem_model_name(gprs->gprs_model_type) : "");
     h.platform = hw_desc_get_platform();
     h.nic_num = hw_desc_get_nic_num();
     return put(out, len, h);
@@ -280,7 +265,7 @@ int cgi_read_log_file(uint8_t *out, uint32_t len)
 {
     cgi_log_file f{};
     const char *path = conf_get_log_file();
-    copy_text(f.path, path);
+    vt_text_put(f.path, path);
     struct stat st {
     };
     if (stat(vt_path(path).c_str(), &st) == 0) {
@@ -424,7 +409,7 @@ req_reply cgi_query_port_sub(const req_ctx &ctx)
 int cgi_write_bt_pin(const uint8_t *in, uint32_t len)
 {
     auto p = take<cgi_bt_pin>(in, len);
-    if (!line_safe(p.pin)) {
+    if (!vt_text_single_line(p.pin, sizeof(p.pin))) {
         return -1;
     }
     return conf_set_bluetooth_pin(p.pin, strnlen(p.pin, sizeof(p.pin)));
@@ -465,8 +450,11 @@ int cgi_write_signal_tracking(const uint8_t *in, uint32_t len)
 int cgi_write_gprs_account(const uint8_t *in, uint32_t len)
 {
     auto acc = take<conf_gprs_account>(in, len);
-    if (!line_safe(acc.init_string) || !line_safe(acc.dial_string) || !line_safe(acc.account) ||
-        !line_safe(acc.password) || !line_safe(acc.apn) || !line_safe(acc.csd_num)) {
+    if (!vt_text_single_line(acc.init_string, sizeof(acc.init_string)) ||
+        !vt_text_single_line(acc.dial_string, sizeof(acc.dial_string)) ||
+        !vt_text_single_line(acc.account, sizeof(acc.account)) ||
+        !vt_text_single_line(acc.password, sizeof(acc.password)) || !vt_text_single_line(acc.apn, sizeof(acc.apn)) ||
+        !vt_text_single_line(acc.csd_num, sizeof(acc.csd_num))) {
         VT_LOG(VT_LOG_ERROR, "dial parameter holds a control character, refused\n");
         return -1;
     }
@@ -490,7 +478,7 @@ int cgi_write_link_ip(const uint8_t *in, uint32_t len)
 {
     auto r = take<cgi_link_ip>(in, len);
     cgi_text host(r.host);
-    if (!line_safe(r.host)) {
+    if (!vt_text_single_line(r.host, sizeof(r.host))) {
         return -1;
     }
     return conf_set_link_ip_info(r.link, r.ip, r.port, r.is_host, host.s, std::strlen(host.s));
@@ -500,7 +488,7 @@ int cgi_write_link_source(const uint8_t *in, uint32_t len)
 {
     auto r = take<cgi_link_source>(in, len);
     cgi_text source(r.source);
-    if (!line_safe(r.source)) {
+    if (!vt_text_single_line(r.source, sizeof(r.source))) {
         return -1;
     }
     return conf_set_link_data_source(r.link, source.s, std::strlen(source.s));
@@ -510,7 +498,7 @@ int cgi_write_link_account(const uint8_t *in, uint32_t len)
 {
     auto r = take<cgi_link_account>(in, len);
     cgi_text name(r.name), password(r.password);
-    if (!line_safe(r.name) || !line_safe(r.password)) {
+    if (!vt_text_single_line(r.name, sizeof(r.name)) || !vt_text_single_line(r.password, sizeof(r.password))) {
         return -1;
     }
     return conf_set_link_account(r.link, name.s, std::strlen(name.s), password.s, std::strlen(password.s));
@@ -527,7 +515,8 @@ namespace
 int store_netserver(const cgi_netserver &r)
 {
     cgi_text name(r.name), password(r.password), source(r.source);
-    if (!line_safe(r.name) || !line_safe(r.password) || !line_safe(r.source)) {
+    if (!vt_text_single_line(r.name, sizeof(r.name)) || !vt_text_single_line(r.password, sizeof(r.password)) ||
+        !vt_text_single_line(r.source, sizeof(r.source))) {
         return -1;
     }
     return conf_set_neterver(r.id, r.auto_open, r.type, r.port, name.s, std::strlen(name.s), password.s,
@@ -567,8 +556,11 @@ int cgi_write_record_auto_open(const uint8_t *in, uint32_t len)
 int cgi_write_ftp_push_server(const uint8_t *in, uint32_t len)
 {
     auto s = take<conf_ftp_server>(in, len);
-    if (!line_safe(s.Description) || !line_safe(s.Directory) || !line_safe(s.UserName) || !line_safe(s.UserPasswd) ||
-        !line_safe(s.LocalDir)) {
+    if (!vt_text_single_line(s.Description, sizeof(s.Description)) ||
+        !vt_text_single_line(s.Directory, sizeof(s.Directory)) ||
+        !vt_text_single_line(s.UserName, sizeof(s.UserName)) ||
+        !vt_text_single_line(s.UserPasswd, sizeof(s.UserPasswd)) ||
+        !vt_text_single_line(s.LocalDir, sizeof(s.LocalDir))) {
         return -1;
     }
     return conf_set_record_ftp_push_server(s.Index, &s);
@@ -578,7 +570,8 @@ int cgi_write_file_base_info(const uint8_t *in, uint32_t len)
 {
     auto b = take<cgi_file_base_info>(in, len);
     cgi_text name(b.base_name), num(b.base_num);
-    if (!line_safe(b.base_name) || !line_safe(b.base_num)) {
+    if (!vt_text_single_line(b.base_name, sizeof(b.base_name)) ||
+        !vt_text_single_line(b.base_num, sizeof(b.base_num))) {
         return -1;
     }
     return conf_set_file_base_info(name.s, num.s);
@@ -595,7 +588,8 @@ int cgi_write_mail_alert_addr(const uint8_t *in, uint32_t len)
 {
     auto m = take<cgi_mail_alert_addr>(in, len);
     cgi_text a0(m.addr[0]), a1(m.addr[1]), a2(m.addr[2]);
-    if (!line_safe(m.addr[0]) || !line_safe(m.addr[1]) || !line_safe(m.addr[2])) {
+    if (!vt_text_single_line(m.addr[0], sizeof(m.addr[0])) || !vt_text_single_line(m.addr[1], sizeof(m.addr[1])) ||
+        !vt_text_single_line(m.addr[2], sizeof(m.addr[2]))) {
         return -1;
     }
     return conf_set_mail_alert_addr(a0.s, std::strlen(a0.s), a1.s, std::strlen(a1.s), a2.s, std::strlen(a2.s));
@@ -605,7 +599,7 @@ int cgi_write_ftp_encrypt(const uint8_t *in, uint32_t len)
 {
     auto f = take<cgi_ftp_encrypt>(in, len);
     cgi_text name(f.name), password(f.password);
-    if (!line_safe(f.name) || !line_safe(f.password)) {
+    if (!vt_text_single_line(f.name, sizeof(f.name)) || !vt_text_single_line(f.password, sizeof(f.password))) {
         return -1;
     }
     return conf_set_ftp_encrypt(name.s, std::strlen(name.s), password.s, std::strlen(password.s));
@@ -615,7 +609,8 @@ int cgi_write_antenna_info(const uint8_t *in, uint32_t len)
 {
     auto a = take<cgi_antenna_record>(in, len);
     cgi_text name(a.name), num(a.num), factory(a.factory);
-    if (!line_safe(a.name) || !line_safe(a.num) || !line_safe(a.factory)) {
+    if (!vt_text_single_line(a.name, sizeof(a.name)) || !vt_text_single_line(a.num, sizeof(a.num)) ||
+        !vt_text_single_line(a.factory, sizeof(a.factory))) {
         return -1;
     }
     return conf_set_antenna_info(a.type_index, a.method, a.height, name.s, num.s, factory.s);
@@ -678,7 +673,7 @@ int cgi_write_oem_clean(const uint8_t *, uint32_t)
 int cgi_build_bt_pin(const req_ctx &ctx, uint8_t *, uint32_t *, uint32_t *)
 {
     auto p = take<cgi_bt_pin>(ctx.param, ctx.param_len);
-    if (!line_safe(p.pin)) {
+    if (!vt_text_single_line(p.pin, sizeof(p.pin))) {
         VT_LOG(VT_LOG_ERROR, "bt pin holds a control character, refused\n");
         return -1;
     }
@@ -777,8 +772,8 @@ int cgi_build_oem_antenna(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint3
 {
     auto o = take<cgi_oem_config>(ctx.param, ctx.param_len);
     cgi_text maker(o.manufacturer), type(o.ant_type), protocol(o.radio_protocol), rec(o.rec_type);
-    if (!conf_text_line_safe(maker.s, std::strlen(maker.s)) || !conf_text_line_safe(type.s, std::strlen(type.s)) ||
-        !conf_text_line_safe(protocol.s, std::strlen(protocol.s)) || !conf_text_line_safe(rec.s, std::strlen(rec.s))) {
+    if (!vt_text_single_line(maker.s) || !vt_text_single_line(type.s) || !vt_text_single_line(protocol.s) ||
+        !vt_text_single_line(rec.s)) {
         VT_LOG(VT_LOG_ERROR, "OEM text holds a control character, refused\n");
         return -1;
     }
@@ -787,9 +782,9 @@ int cgi_build_oem_antenna(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint3
     if (conf_get_antenna_info(&a.type_index, &a.method, &a.height, name, num, factory, sizeof(name)) != 0) {
         return -1;
     }
-    copy_text(a.name, type.s[0] != '\0' ? type.s : name);
-    copy_text(a.num, num);
-    copy_text(a.factory, maker.s[0] != '\0' ? maker.s : factory);
+    vt_text_put(a.name, type.s[0] != '\0' ? type.s : name);
+    vt_text_put(a.num, num);
+    vt_text_put(a.factory, maker.s[0] != '\0' ? maker.s : factory);
     std::memcpy(out, &a, sizeof(a));
     *len = sizeof(a);
     return 0;
