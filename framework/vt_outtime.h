@@ -1,5 +1,8 @@
 // Timeout wheel: time_num one-tick slots, each a FIFO list of entries whose
-// user data is an action id. Times are {seconds modulo 100, microseconds}.
+// user data is an action id. It runs on the monotonic clock of the clock
+// seam, so setting the system time never delays or hurries a timeout; after
+// a stall longer than the wheel's span every pending timeout fires at once.
+// Times handed in are {monotonic seconds modulo 100, microseconds}.
 #pragma once
 #include <cstdint>
 

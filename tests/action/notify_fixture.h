@@ -136,6 +136,8 @@ class NotifyTest : public ::testing::Test
         mng_notify_register_action_types();
         mw_net__init();
         mng_init__mail_alert();
+        // The recording sendmail keeps the message it reads on its standard input.
+        sb.set_stub("sendmail", "cat > '" + sb.path(kMailIn) + "'\n");
         mng_init__ftp_push_queue();
 
         sb.write_file("/data/app/conf/zlog.conf", "[formats]\n"
@@ -337,6 +339,7 @@ class NotifyTest : public ::testing::Test
         return out;
     }
 
+    static constexpr const char *kMailIn = "/tmp/sendmail.in";
     Sandbox sb;
     LogCapture logs;
     LoopbackServer smtp_;

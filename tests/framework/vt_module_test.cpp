@@ -29,6 +29,12 @@ int parser_first(const uint8_t *)
     ++g_parsed_first;
     return 0;
 }
+int g_answered = 0;
+int count_answer(const uint8_t *, vt_action *)
+{
+    ++g_answered;
+    return 0;
+}
 int parser_second(const uint8_t *pkg)
 {
     uint32_t id = 0;
@@ -159,6 +165,43 @@ TEST_F(ModuleTest, TakenSlotIsRefusedAndNullParserIsLogged)
     // Unregistering frees the slot for a new parser.
     EXPECT_EQ(unregister_cmd_parser(0, 30), 0);
     EXPECT_EQ(register_cmd_parser(0, 30, parser_second), 0);
+}
+
+// An answer counts only when it comes from the module the action's ask went
+// to: another module cannot answer for it, by guess or by replay of the id.
+TEST_F(ModuleTest, AnswerIsAcceptedOnlyFromTheModuleAskedBySender)
+{
+    LogCapture log;
+    vt_eps gnss{};
+    ASSERT_EQ(vt_eps_init(1, &gnss), 0);
+    register_action_type(0, 44, count_answer, nullptr);
+    vt_action *asked = nullptr, *silent = nullptr;
+    ASSERT_EQ(vt_action_start(44, 0, VT_ACT_ID_NONE, 80, &asked), 0);
+    ASSERT_EQ(vt_action_start(44, 0, VT_ACT_ID_NONE, 80, &silent), 0);
+    ASSERT_EQ(vt_module_cmd_init(0), 0);
+    ASSERT_EQ(manager_ask_command_send(1, asked->act_id, 44, nullptr, 0), 0);
+
+    struct Case {
+        vt_eps *from;
+        uint32_t act_id;
+        int answered; // running count after the answer
+    } cases[] = {
+        {&cgi, asked->act_id, 0},   // forged by cgi for gnss's ask
+        {&cgi, silent->act_id, 0},  // an action that asked nobody
+        {&gnss, silent->act_id, 0}, // likewise
+        {&gnss, asked->act_id, 1},  // the module asked
+    };
+    for (const Case &c : cases) {
+        vt_cmd_pkg answer = make_pkg(VT_CMD_TYPE_ANSWER, c.act_id, 44, "\x01");
+        ASSERT_EQ(vt_eps_snd_pkg(c.from, &answer), 0);
+        EXPECT_EQ(module_run_pass(), 0);
+        EXPECT_EQ(g_answered, c.answered) << "from " << c.from->uModId << " act " << c.act_id;
+    }
+    EXPECT_TRUE(log.contains("answer cmd 44 for action " + std::to_string(asked->act_id) +
+                             " from module 6 dropped: its ask went to module 1"));
+    EXPECT_TRUE(log.contains("from module 1 dropped: its ask went to module 255"));
+    shmdt(gnss.to_mng);
+    shmdt(gnss.to_mod);
 }
 
 TEST_F(ModuleTest, ParserMisuseEndsTheProcessWithStatusOne)

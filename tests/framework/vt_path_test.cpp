@@ -19,6 +19,16 @@ TEST(VtPath, ResolvesAbsolutePathsUnderTheRoot)
         {"/tmp/sb//", "/tmp/mail1.txt", "/tmp/sb/tmp/mail1.txt"},
         {"/tmp/sb", "relative/q19.cfg", "relative/q19.cfg"},
         {"/tmp/sb", "", ""},
+        // ".." never leaves the root: it stops there, as in a chroot.
+        {"/tmp/sb", "/../etc/shadow", "/tmp/sb/etc/shadow"},
+        {"/tmp/sb", "/data/app/log/../../../../../etc/passwd", "/tmp/sb/etc/passwd"},
+        {"/tmp/sb", "/data/./app/log/../q19.log", "/tmp/sb/data/app/q19.log"},
+        {"/tmp/sb", "/data/app/..", "/tmp/sb/data/"},
+        {"/tmp/sb", "/..", "/tmp/sb/"},
+        {"/tmp/sb", "/data//app/conf/", "/tmp/sb/data//app/conf/"}, // nothing to resolve: as given
+        {"/tmp/sb", "/data/..hidden/.x", "/tmp/sb/data/..hidden/.x"},
+        {"/tmp/sb", "../outside", "../outside"},   // relative: the working directory's business
+        {"/", "/../etc/passwd", "/../etc/passwd"}, // the real root: the kernel resolves it
     };
     const char *saved = getenv("MNG_ROOT");
     std::optional<std::string> old = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
