@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,4 +124,18 @@ int log_mng_task()
         work = true;
     }
     return work ? 0 : -1;
+}
+
+void log_mng_close()
+{
+    for (vt_log_ring *&ring : g_col.rings) {
+        if (ring != nullptr) {
+            shmdt(ring);
+        }
+        ring = nullptr;
+    }
+    if (g_col.file != nullptr) {
+        fclose(g_col.file);
+    }
+    g_col.file = nullptr;
 }

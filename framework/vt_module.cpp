@@ -1,5 +1,6 @@
 #include "framework/vt_module.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,18 @@ int vt_init_module_tasks(uint32_t uModId)
         return 0;
     }
     return -1;
+}
+
+void vt_module_tasks_reset()
+{
+    g_timer = {100000, 10};
+    for (vt_task_fn *list : {g_mng_tasks, g_mod_tasks}) {
+        std::fill(list + 2, list + VT_TASK_SLOTS, nullptr);
+        list[1] = vt_outtime_task;
+    }
+    g_mng_tasks[0] = vt_manage_main_task;
+    g_mod_tasks[0] = vt_module_main_task;
+    g_tasks = nullptr;
 }
 
 int vt_register_module_task(vt_task_fn fn)

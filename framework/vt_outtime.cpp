@@ -367,3 +367,22 @@ int vt_action_start(uint32_t type, uint32_t req_cmd_id, uint32_t req_act_id, uin
     *out = act;
     return 0;
 }
+
+void vt_outtime_reset()
+{
+    free(g_wheel.slots);
+    free(g_wheel.entries);
+    if (g_wheel.free_list != nullptr) {
+        common_list_free(g_wheel.free_list);
+    }
+    g_wheel = {};
+}
+
+uint32_t vt_outtime_armed_count()
+{
+    uint32_t n = 0;
+    for (uint32_t s = 0; g_wheel.slots != nullptr && s < g_wheel.time_num; ++s) {
+        n += g_wheel.slots[s].count;
+    }
+    return n;
+}

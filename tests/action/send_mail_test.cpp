@@ -158,7 +158,7 @@ TEST_F(NotifyTest, SixSlotsAtMostAndEachActionWatchesItsOwnMail)
 // free again for later mails once its thread has ended.
 TEST_F(NotifyTest, MailOutlivingItsBudgetFreesItsSlotLater)
 {
-    sb.set_stub("sendmail", wait_for_gate("/tmp/go") + "touch '" + sb.path("/tmp/ended") + "'\n");
+    sb.set_stub("sendmail", wait_for_gate("/tmp/go"));
     ASSERT_EQ(send_mail(MAIL_KIND_RECORD, "slow"), 1);
     run_ticks(5999);
     EXPECT_FALSE(logs.contains("mng send mail outtime"));
@@ -168,8 +168,7 @@ TEST_F(NotifyTest, MailOutlivingItsBudgetFreesItsSlotLater)
     EXPECT_EQ(vt_action_in_use_count(), 0u);
 
     sb.write_file("/tmp/go", "");
-    ASSERT_TRUE(wait_real([&] { return sb.exists("/tmp/ended"); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the stub exits, its thread ends
+    ASSERT_TRUE(wait_workers_ended());
     sb.set_stub("sendmail", "exit 0\n");
     notify_values().addr[1] = "b@example.com";
     notify_values().addr[2] = "c@example.com";
@@ -360,6 +359,8 @@ TEST_F(NotifyTest, PowerStatusRules)
         std::vector<uint8_t> s = status(1, level, 0);
         mng_mail_alert__power_status(s.data(), 20);
     }
+    EXPECT_EQ(vt_action_in_use_count(), 0u) << "no mail started";
+    ASSERT_TRUE(drive_mails());
     EXPECT_TRUE(sb.calls("sendmail").empty());
     std::vector<uint8_t> low = status(1, 10.0f, 0);
     mng_mail_alert__power_status(low.data(), 20);

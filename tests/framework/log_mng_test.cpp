@@ -10,6 +10,7 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module_ctx.h"
 #include "sys/sys_cmd.h"
+#include "tests/support/module_state.h"
 #include "tests/support/sandbox.h"
 
 class LogMngTest : public ::testing::Test
@@ -22,11 +23,7 @@ class LogMngTest : public ::testing::Test
             ASSERT_EQ(vt_log_ring_attach(id, &rings[id]), 0);
         }
     }
-    void TearDown() override
-    {
-        vt_log_detach_ring();
-        vt_module_ctx_reset();
-    }
+    void TearDown() override { module_state_reset(); }
     Sandbox sb;
     vt_log_ring *rings[7] = {};
 };

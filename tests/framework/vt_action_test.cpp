@@ -7,6 +7,7 @@
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/module_state.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ class ActionTest : public ::testing::Test
         ASSERT_EQ(action_type_init(167), 0);
         register_action_type(0, kType, count_answer, record_and_release);
     }
-    void TearDown() override { vt_clock_set_source(nullptr); }
+    void TearDown() override { module_state_reset(); }
 
     void advance(long long us)
     {
@@ -74,52 +75,42 @@ class ActionTest : public ::testing::Test
 };
 } // namespace
 
-// An 80-tick deadline fires no earlier than 8.0 s and before 8.1 s after it was
-// set, wherever in a tick (or a second) it was set.
-TEST_F(ActionTest, EightyTicksFireBetweenEightAndEightPointOneSeconds)
+// A deadline of n ticks fires no earlier than n x 100 ms after it was set and
+// within the tick after, wherever in a tick or a second it was set; set on a
+// tick it fires exactly on time.
+TEST_F(ActionTest, DeadlinesFireWithinTheirTickWhereverTheyWereSet)
 {
-    for (long long offset : {0LL, 1000LL, 30000LL, 99000LL, 950000LL, 999000LL}) {
+    struct Case {
+        long long phase_us; // where in a second the deadline is set
+        uint32_t ticks;
+        long long earliest_us, latest_us; // fire time after the set, inclusive
+    } cases[] = {
+        {0, 80, 8000000, 8000000},                                      // on a tick: exactly 8.0 s
+        {1000, 80, 8000000, 8099000},                                   // just after a tick
+        {30000, 80, 8000000, 8099000},                                  // inside a tick
+        {99000, 80, 8000000, 8099000},                                  // just before a tick
+        {950000, 80, 8000000, 8099000}, {999000, 80, 8000000, 8099000}, // just before a second
+        {980000, 2, 200000, 299000},                                    // 0.98 s: a short wait across a second
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("phase " + std::to_string(c.phase_us) + " ticks " + std::to_string(c.ticks));
         g_fired.clear();
         // Step in 1 ms so the set and fire times are exact to the millisecond.
-        advance(offset);
+        advance((c.phase_us - g_now_us % 1000000 + 1000000) % 1000000);
         drain();
         long long start = g_now_us;
         vt_action *act = nullptr;
-        ASSERT_EQ(vt_action_start(kType, 25, 77, 80, &act), 0);
-        while (g_fired.empty() && g_now_us < start + 9000000) {
+        ASSERT_EQ(vt_action_start(kType, 25, 77, c.ticks, &act), 0);
+        while (g_fired.empty() && g_now_us < start + c.latest_us + 1000000) {
             advance(1000);
             drain();
         }
-        ASSERT_EQ(g_fired.size(), 1u) << "offset " << offset;
+        ASSERT_EQ(g_fired.size(), 1u);
         long long after = g_fired[0].at_us - start;
-        EXPECT_GE(after, 8000000) << "offset " << offset;
-        EXPECT_LT(after, 8100000) << "offset " << offset;
+        EXPECT_GE(after, c.earliest_us);
+        EXPECT_LE(after, c.latest_us);
     }
     EXPECT_EQ(vt_action_in_use_count(), 0u);
-}
-
-TEST_F(ActionTest, ShortTimeoutsAcrossASecondBoundaryAreNotEarly)
-{
-    advance(980000); // 0.98 s: a 2-tick wait ends at 1.18 s at the earliest
-    vt_action *act = nullptr;
-    ASSERT_EQ(vt_action_start(kType, 1, 1, 2, &act), 0);
-    long long start = g_now_us;
-    while (g_fired.empty()) {
-        advance(1000);
-        drain();
-    }
-    EXPECT_GE(g_fired[0].at_us - start, 200000);
-    EXPECT_LT(g_fired[0].at_us - start, 300000);
-}
-
-TEST_F(ActionTest, TickAlignedTimeoutFiresAtEightSeconds)
-{
-    vt_action *act = nullptr;
-    ASSERT_EQ(vt_action_start(kType, 25, 77, 80, &act), 0);
-    run_until(7990000);
-    EXPECT_TRUE(g_fired.empty());
-    run_until(8000000);
-    ASSERT_EQ(g_fired.size(), 1u);
 }
 
 TEST_F(ActionTest, DeadlineBeyondTheWheelIsRefusedAndDueAtOnce)
@@ -264,6 +255,8 @@ TEST_F(ActionTest, StaleEntryFiresOnlyOnce)
 
 TEST(ActionTypes, MisuseEndsTheProcessWithStatusOne)
 {
+    Sandbox sb;
+    sb.activate();
     ASSERT_EQ(action_type_init(167), 0);
     EXPECT_EXIT(
         {
@@ -278,4 +271,10 @@ TEST(ActionTypes, MisuseEndsTheProcessWithStatusOne)
         },
         ::testing::ExitedWithCode(1), "uModId\\(7\\) is not recognized");
     EXPECT_EQ(get_action_type_struct(0, 0), nullptr);
+    // A taken type is refused and keeps its handlers; freed, it can be taken again.
+    ASSERT_EQ(register_action_type(0, 5, nullptr, nullptr), 0);
+    EXPECT_EQ(register_action_type(0, 5, count_answer, nullptr), -1);
+    EXPECT_EQ(get_action_type_struct(0, 5)->answer, nullptr);
+    EXPECT_EQ(unregister_action_type(0, 5), 0);
+    EXPECT_EQ(register_action_type(0, 5, count_answer, nullptr), 0);
 }

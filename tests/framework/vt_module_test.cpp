@@ -9,6 +9,7 @@
 #include "framework/vt_outtime.h"
 #include "framework/vt_parser.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/module_state.h"
 
 namespace
 {
@@ -88,6 +89,7 @@ class ModuleTest : public ::testing::Test
     {
         sb.activate();
         g_trace.clear();
+        g_parsed_first = g_parsed_second = 0;
         ASSERT_EQ(module_init(0, 456, 167, 392), 0);
         ASSERT_EQ(vt_eps_init(6, &cgi), 0);
     }
@@ -95,8 +97,7 @@ class ModuleTest : public ::testing::Test
     {
         shmdt(cgi.to_mng);
         shmdt(cgi.to_mod);
-        vt_eps_detach_all();
-        vt_log_detach_ring();
+        module_state_reset();
     }
     void send_ask(uint32_t id, uint32_t len = 0)
     {
@@ -146,19 +147,24 @@ TEST_F(ModuleTest, BrokenPacketsAreLoggedAndReleased)
     EXPECT_TRUE(log.contains("command invalid : pkg->cmd_id = 27; pCmdParser->m_uCmdId = 0;"));
 }
 
-TEST_F(ModuleTest, LaterRegistrationWinsAndNullParserIsLogged)
+TEST_F(ModuleTest, TakenSlotIsRefusedAndNullParserIsLogged)
 {
     LogCapture log;
-    register_cmd_parser(0, 30, parser_first);
-    register_cmd_parser(0, 30, parser_second);
-    register_cmd_parser(0, 154, nullptr);
+    EXPECT_EQ(register_cmd_parser(0, 30, parser_first), 0);
+    EXPECT_EQ(register_cmd_parser(0, 30, parser_second), -1);
+    EXPECT_TRUE(log.contains("uCmdId(30) already registered"));
+    EXPECT_EQ(register_cmd_parser(0, 154, nullptr), 0);
+    EXPECT_EQ(register_cmd_parser(0, 154, parser_second), -1); // a parser-less id is taken too
     send_ask(30);
     send_ask(154);
     module_run_pass();
     module_run_pass();
-    EXPECT_EQ(g_parsed_first, 0);
-    EXPECT_EQ(g_parsed_second, 1);
+    EXPECT_EQ(g_parsed_first, 1);
+    EXPECT_EQ(g_parsed_second, 0);
     EXPECT_TRUE(log.contains("command without pasrse function : pCmdParser->m_uCmdId = 154"));
+    // Unregistering frees the slot for a new parser.
+    EXPECT_EQ(unregister_cmd_parser(0, 30), 0);
+    EXPECT_EQ(register_cmd_parser(0, 30, parser_second), 0);
 }
 
 // An answer counts only when it comes from the module the action's ask went
@@ -217,6 +223,9 @@ TEST_F(ModuleTest, ParserMisuseEndsTheProcessWithStatusOne)
 
 TEST(ModuleInit, InvalidModuleExits)
 {
+    // The child logs: its log ring, if any, must be the sandbox's.
+    Sandbox sb;
+    sb.activate();
     EXPECT_EXIT(
         {
             dup2(2, 1);

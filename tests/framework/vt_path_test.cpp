@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 #include "framework/vt_path.h"
 
@@ -28,6 +30,8 @@ TEST(VtPath, ResolvesAbsolutePathsUnderTheRoot)
         {"/tmp/sb", "../outside", "../outside"},   // relative: the working directory's business
         {"/", "/../etc/passwd", "/../etc/passwd"}, // the real root: the kernel resolves it
     };
+    const char *saved = getenv("MNG_ROOT");
+    std::optional<std::string> old = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
     for (const Case &c : cases) {
         if (c.root == nullptr) {
             unsetenv("MNG_ROOT");
@@ -36,5 +40,9 @@ TEST(VtPath, ResolvesAbsolutePathsUnderTheRoot)
         }
         EXPECT_EQ(vt_path(c.in), c.out) << "root=" << (c.root ? c.root : "(unset)") << " in=" << c.in;
     }
-    unsetenv("MNG_ROOT");
+    if (old) {
+        setenv("MNG_ROOT", old->c_str(), 1);
+    } else {
+        unsetenv("MNG_ROOT");
+    }
 }
