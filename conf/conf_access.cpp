@@ -18,11 +18,11 @@
 namespace
 {
 // The resolved key of `path`, or nullptr (logged) when the schema has no such key.
-const conf_path *schema_key(const conf_site &at, const char *path)
+const conf_path *schema_key(const conf_site &at, const conf_key_ref &path)
 {
-    const conf_path *p = conf_path_find(path);
+    const conf_path *p = path.path;
     if (p == nullptr || p->row == nullptr) {
-        conf_log(at, "\"%s\" is not a key of the configuration\n", path);
+        conf_log(at, "\"%s\" is not a key of the configuration\n", path.text != nullptr ? path.text : "");
         return nullptr;
     }
     return p;
@@ -83,7 +83,7 @@ json_t *walk(const conf_site &at, const conf_path &p)
 // The value of the key at `path` in `parent`: borrowed from the tree, or the
 // schema's default (a read default comes back in *owned for the caller to
 // release). nullptr (logged) when it cannot be found.
-json_t *key_value(const conf_site &at, json_t *parent, const char *path, const conf_path **key, json_t **owned)
+json_t *key_value(const conf_site &at, json_t *parent, const conf_key_ref &path, const conf_path **key, json_t **owned)
 {
     *owned = nullptr;
     const conf_path *p = schema_key(at, path);
@@ -125,14 +125,18 @@ struct key_read {
     const conf_path *key = nullptr;
     json_t *owned = nullptr;
     json_t *v = nullptr;
-    key_read(const conf_site &at, json_t *parent, const char *path) { v = key_value(at, parent, path, &key, &owned); }
+    key_read(const conf_site &at, json_t *parent, const conf_key_ref &path)
+    {
+        v = key_value(at, parent, path, &key, &owned);
+    }
     ~key_read() { json_decref(owned); }
     key_read(const key_read &) = delete;
     key_read &operator=(const key_read &) = delete;
 };
 
-const char *key_of(const char *path)
+const char *key_of(const conf_key_ref &key)
 {
+    const char *path = key.text != nullptr ? key.text : "";
     const char *dot = std::strrchr(path, '.');
     return dot == nullptr ? path : dot + 1;
 }
@@ -157,14 +161,13 @@ int conf_need(const conf_site &at, bool ok, const char *names)
     return -1;
 }
 
-json_t *conf_object(const conf_site &at, const char *path)
+json_t *conf_object(const conf_site &at, const conf_key_ref &path)
 {
-    const conf_path *p = conf_path_find(path);
-    if (p != nullptr) {
-        return walk(at, *p);
+    if (path.path != nullptr) {
+        return walk(at, *path.path);
     }
     conf_path other; // a path the schema does not name: resolved for this call
-    conf_path_resolve(path, &other);
+    conf_path_resolve(path.text, &other);
     return walk(at, other);
 }
 
@@ -182,7 +185,7 @@ json_t *conf_array_entry(json_t *array, const char *id_key, json_int_t id)
     return nullptr;
 }
 
-int conf_read_bool(const conf_site &at, json_t *parent, const char *path, uint32_t *out)
+int conf_read_bool(const conf_site &at, json_t *parent, const conf_key_ref &path, uint32_t *out)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
@@ -196,7 +199,7 @@ int conf_read_bool(const conf_site &at, json_t *parent, const char *path, uint32
     return 0;
 }
 
-int conf_read_int(const conf_site &at, json_t *parent, const char *path, json_int_t *out)
+int conf_read_int(const conf_site &at, json_t *parent, const conf_key_ref &path, json_int_t *out)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
@@ -210,7 +213,7 @@ int conf_read_int(const conf_site &at, json_t *parent, const char *path, json_in
     return 0;
 }
 
-int conf_read_real(const conf_site &at, json_t *parent, const char *path, double *out)
+int conf_read_real(const conf_site &at, json_t *parent, const conf_key_ref &path, double *out)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
@@ -224,7 +227,7 @@ int conf_read_real(const conf_site &at, json_t *parent, const char *path, double
     return 0;
 }
 
-int conf_read_text(const conf_site &at, json_t *parent, const char *path, char *buf, size_t len)
+int conf_read_text(const conf_site &at, json_t *parent, const conf_key_ref &path, char *buf, size_t len)
 {
     if (buf == nullptr || len == 0) {
         conf_log(at, "Parameter error: %s buffer is empty\n", key_of(path));
@@ -242,14 +245,14 @@ int conf_read_text(const conf_site &at, json_t *parent, const char *path, char *
     return 0;
 }
 
-int conf_read_enum(const conf_site &at, json_t *parent, const char *path, uint32_t *code)
+int conf_read_enum(const conf_site &at, json_t *parent, const conf_key_ref &path, uint32_t *code)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
         return -1;
     }
     if (k.key->row->values == nullptr) {
-        conf_log(at, "%s is not an enumeration\n", path);
+        conf_log(at, "%s is not an enumeration\n", path.text);
         return -1;
     }
     const conf_enum &e = *k.key->row->values;
@@ -273,7 +276,7 @@ int conf_read_enum(const conf_site &at, json_t *parent, const char *path, uint32
     return 0;
 }
 
-int conf_read_addr(const conf_site &at, json_t *parent, const char *path, uint32_t *addr)
+int conf_read_addr(const conf_site &at, json_t *parent, const conf_key_ref &path, uint32_t *addr)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
@@ -287,7 +290,7 @@ int conf_read_addr(const conf_site &at, json_t *parent, const char *path, uint32
     return 0;
 }
 
-int conf_put(const conf_site &at, json_t *parent, const char *path, json_t *value)
+int conf_put(const conf_site &at, json_t *parent, const conf_key_ref &path, json_t *value)
 {
     if (value == nullptr) {
         conf_log(at, "update %s failure\n", key_of(path));
@@ -332,7 +335,7 @@ int conf_commit(const conf_site &at)
     return 0;
 }
 
-int conf_store(const conf_site &at, json_t *parent, const char *path, json_t *value)
+int conf_store(const conf_site &at, json_t *parent, const conf_key_ref &path, json_t *value)
 {
     if (conf_put(at, parent, path, value) != 0) {
         return -1;
