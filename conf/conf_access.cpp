@@ -40,6 +40,12 @@ json_t *walk(const conf_site &at, const conf_path &p)
     for (size_t i = 0; i < p.steps.size(); ++i) {
         const conf_step &s = p.steps[i];
         json_t *child = nullptr;
+        if (i == 0 && p.steps.size() > 1 && p.steps[1].module_step) {
+            // "ModuleList" itself: the store binds the module nodes at load
+            // and refuses a document without it, so the next step needs no
+            // lookup here.
+            continue;
+        }
         if (s.module_step) {
             // A module node: the store keeps them by module id.
             child = s.module < 0 ? nullptr : conf_get_module_config(static_cast<uint32_t>(s.module));
