@@ -81,6 +81,7 @@ Result median(std::vector<Result> v)
 {
     auto mid = [&v](auto key) {
         std::vector<double> x;
+        x.reserve(v.size());
         for (const Result &r : v) {
             x.push_back(key(r));
         }
