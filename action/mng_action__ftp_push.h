@@ -3,6 +3,7 @@
 // network workers, a 5-tick action follows it with up to 10 retries, writes
 // one line per finished push into the push log and mails a final failure.
 #pragma once
+#include "framework/vt_action_types.h"
 #include <cstdint>
 
 #include "framework/vt_action.h"
@@ -19,8 +20,6 @@ enum : uint32_t {
     FTP_PUSH_RESULT_FAILURE = 1,
     FTP_PUSH_RESULT_OVERTIME = 2,
 
-    MNG_ACTION_TYPE_FTP_PUSH_TIMER = 162,
-    MNG_ACTION_TYPE_FTP_PUSH = 163,
     FILE_TO_MNG_CMD_ID__SET_FTP_PUSH_FILE = 356,
 };
 

@@ -3,6 +3,7 @@
 // polls that mail's slot every 50 ticks for up to 6000 ticks. The sender
 // writes "/tmp/mail%d.txt" and runs sendmail on the slot's thread.
 #pragma once
+#include "framework/vt_action_types.h"
 #include <cstdint>
 
 #include "framework/vt_action.h"
@@ -19,7 +20,6 @@ enum : uint32_t {
     MAIL_BUDGET_TICKS = 6000,
     MAIL_POLL_TICKS = 50,
 
-    MNG_ACTION_TYPE_SEND_MAIL = 161,
     DEV_TO_MNG_CMD_ID__EMAIL_ALERT = 407,
 };
 

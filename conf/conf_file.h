@@ -6,6 +6,7 @@
 // under the file-system root (vt_path) only when a file is opened.
 // The store has no lock: it is used from the main loop only.
 #pragma once
+#include "framework/vt_action_types.h"
 #include <cstddef>
 #include <cstdint>
 #include <jansson.h>
@@ -15,9 +16,8 @@ enum : uint32_t {
     CONF_COPY_BLOCK = 2096, // block size of copy_file
 };
 
-// Type of the long-lived action that flushes the store, and its period in ticks.
+// Period in ticks of the long-lived action that flushes the store.
 enum : uint32_t {
-    MNG_ACTION_TYPE__UPDATE_CONFIGURE_FILE = 157,
     CONF_FLUSH_TICKS = 30,
 };
 

@@ -9,7 +9,6 @@
 #include "conf/conf_atomic.h"
 #include "framework/vt_log.h"
 #include "framework/vt_path.h"
-#include "mng/mng_receiver_info.h"
 
 namespace
 {
@@ -61,7 +60,6 @@ int conf_set_oem_customer_info(const char *manufacturer, const char *ant_type, c
             return -1;
         }
     }
-    mng_publish_receiver_info(rec_type);
     std::string text;
     for (size_t i = 0; i < 4; ++i) {
         text += kKeys[i];

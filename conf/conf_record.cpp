@@ -13,7 +13,7 @@
 #include "conf/conf_schema.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 
 namespace

@@ -167,6 +167,10 @@ int action_type_init(uint32_t uTypeNum)
 int register_action_type(uint32_t uModId, uint32_t type, vt_answer_fn answer, vt_outtime_fn outtime)
 {
     type_checks(uModId, type, true);
+    if (g_types.types[type].type != 0) {
+        VT_LOG(VT_LOG_ERROR, "action type(%d) already registered\n", static_cast<int>(type));
+        return -1;
+    }
     g_types.types[type] = {type, answer, outtime};
     return 0;
 }
@@ -265,4 +269,10 @@ int release_action_outtime(uint32_t entry, vt_action *act)
         VT_LOG(VT_LOG_ERROR, "vt_action_free > err \n");
     }
     return rc;
+}
+
+void vt_action_type_reset()
+{
+    free(g_types.types);
+    g_types = {};
 }

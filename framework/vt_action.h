@@ -56,6 +56,8 @@ uint32_t vt_action_in_use_count();
 int action_type_init(uint32_t uTypeNum);
 int register_action_type(uint32_t uModId, uint32_t type, vt_answer_fn answer, vt_outtime_fn outtime);
 int unregister_action_type(uint32_t uModId, uint32_t type);
+// Drop the action type table (tests: a later action_type_init starts afresh).
+void vt_action_type_reset();
 vt_action_type *get_action_type_struct(uint32_t uModId, uint32_t type);
 vt_answer_fn get_action_answer_fun(uint32_t uModId, uint32_t type);
 vt_outtime_fn get_action_outtime_fun(uint32_t uModId, uint32_t type);

@@ -42,7 +42,11 @@ int mng_init()
         VT_LOG(VT_LOG_ERROR, "zlog_get_category err \n");
         return -1;
     }
-    mng_register_tables();
+    if (mng_register_tables() != 0) {
+        // A table fault is a build fault: refuse to run rather than serve a wrong table.
+        VT_LOG(VT_LOG_ERROR, "mng_register_tables failure: the manager does not start\n");
+        exit(1);
+    }
     if (vt_register_module_task(log_mng_task) != 0) {
         VT_LOG(VT_LOG_ERROR, "vt_register_module_task( log_mng_task ) failure\n");
         return -1;

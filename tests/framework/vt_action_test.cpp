@@ -231,4 +231,10 @@ TEST(ActionTypes, MisuseEndsTheProcessWithStatusOne)
         },
         ::testing::ExitedWithCode(1), "uModId\\(7\\) is not recognized");
     EXPECT_EQ(get_action_type_struct(0, 0), nullptr);
+    // A taken type is refused and keeps its handlers; freed, it can be taken again.
+    ASSERT_EQ(register_action_type(0, 5, nullptr, nullptr), 0);
+    EXPECT_EQ(register_action_type(0, 5, count_answer, nullptr), -1);
+    EXPECT_EQ(get_action_type_struct(0, 5)->answer, nullptr);
+    EXPECT_EQ(unregister_action_type(0, 5), 0);
+    EXPECT_EQ(register_action_type(0, 5, count_answer, nullptr), 0);
 }

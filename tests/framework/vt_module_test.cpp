@@ -140,19 +140,24 @@ TEST_F(ModuleTest, BrokenPacketsAreLoggedAndReleased)
     EXPECT_TRUE(log.contains("command invalid : pkg->cmd_id = 27; pCmdParser->m_uCmdId = 0;"));
 }
 
-TEST_F(ModuleTest, LaterRegistrationWinsAndNullParserIsLogged)
+TEST_F(ModuleTest, TakenSlotIsRefusedAndNullParserIsLogged)
 {
     LogCapture log;
-    register_cmd_parser(0, 30, parser_first);
-    register_cmd_parser(0, 30, parser_second);
-    register_cmd_parser(0, 154, nullptr);
+    EXPECT_EQ(register_cmd_parser(0, 30, parser_first), 0);
+    EXPECT_EQ(register_cmd_parser(0, 30, parser_second), -1);
+    EXPECT_TRUE(log.contains("uCmdId(30) already registered"));
+    EXPECT_EQ(register_cmd_parser(0, 154, nullptr), 0);
+    EXPECT_EQ(register_cmd_parser(0, 154, parser_second), -1); // a parser-less id is taken too
     send_ask(30);
     send_ask(154);
     module_run_pass();
     module_run_pass();
-    EXPECT_EQ(g_parsed_first, 0);
-    EXPECT_EQ(g_parsed_second, 1);
+    EXPECT_EQ(g_parsed_first, 1);
+    EXPECT_EQ(g_parsed_second, 0);
     EXPECT_TRUE(log.contains("command without pasrse function : pCmdParser->m_uCmdId = 154"));
+    // Unregistering frees the slot for a new parser.
+    EXPECT_EQ(unregister_cmd_parser(0, 30), 0);
+    EXPECT_EQ(register_cmd_parser(0, 30, parser_second), 0);
 }
 
 TEST_F(ModuleTest, ParserMisuseEndsTheProcessWithStatusOne)
