@@ -44,6 +44,7 @@ double cpu_seconds(pid_t pid)
 struct Result {
     double per_sec;
     double cpu_us_per_query;
+    bool complete; // every ask answered
 };
 
 // Keep kInFlight asks outstanding for kRoundTime, then take the answers still
@@ -61,8 +62,9 @@ Result drive(Peer &cgi, pid_t server, uint32_t cmd, const Bytes &payload, uint32
     while (due > 0) {
         auto a = cgi.recv_cmd(answer_id, 1000ms);
         if (!a) {
-            fprintf(stderr, "no answer %u within 1 s\n", answer_id);
-            break;
+            fprintf(stderr, "no answer %u within 1 s, %ld still due\n", answer_id, due);
+            cgi.clear();
+            return {0, 0, false};
         }
         ++answers;
         if (clk::now() - t0 < kRoundTime) {
@@ -74,7 +76,7 @@ Result drive(Peer &cgi, pid_t server, uint32_t cmd, const Bytes &payload, uint32
     double secs = std::chrono::duration<double>(clk::now() - t0).count();
     double cpu = cpu_seconds(server) - cpu0;
     cgi.clear(); // the peer keeps a record of every packet
-    return {static_cast<double>(answers) / secs, answers > 0 ? cpu * 1e6 / static_cast<double>(answers) : 0};
+    return {static_cast<double>(answers) / secs, answers > 0 ? cpu * 1e6 / static_cast<double>(answers) : 0, true};
 }
 
 Result median(std::vector<Result> v)
@@ -88,7 +90,8 @@ Result median(std::vector<Result> v)
         std::sort(x.begin(), x.end());
         return x[x.size() / 2];
     };
-    return {mid([](const Result &r) { return r.per_sec; }), mid([](const Result &r) { return r.cpu_us_per_query; })};
+    return {mid([](const Result &r) { return r.per_sec; }), mid([](const Result &r) { return r.cpu_us_per_query; }),
+            true};
 }
 
 void print_row(const char *name, const std::vector<Result> &rounds)
@@ -141,6 +144,12 @@ int main()
         query.push_back(drive(mng.peer(6), mng.pid(), 26, {}, 48));
         forward.push_back(drive(mng.peer(6), mng.pid(), 25, Payload().u8(7), 105));
         mng.peer(1).clear();
+        if (!echo.back().complete || !query.back().complete || !forward.back().complete) {
+            std::string out = mng.output();
+            fprintf(stderr, "round %d lost answers; manager %s, its last output:\n%s\n", r,
+                    mng.running() ? "running" : "ended", out.substr(out.size() > 4000 ? out.size() - 4000 : 0).c_str());
+            return 1;
+        }
     }
     mng.stop();
     echo_cgi.detach();
