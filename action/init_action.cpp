@@ -20,7 +20,7 @@ const init_spec *const kInitSpecs[] = {
 void log_line(int level, const char *line)
 {
     if (line != nullptr && line[0] != '\0') {
-        vt_log(level, "%s", line);
+        VT_LOG(level, "%s", line);
     }
 }
 

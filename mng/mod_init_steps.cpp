@@ -136,7 +136,7 @@ int mng_init__ftp_server()
     char user[64] = {}, password[64] = {};
     if (conf_get_ftp_encrypt(user, sizeof(user), password, sizeof(password)) != 0 || user[0] == '\0') {
         VT_LOG(VT_LOG_INFO, "no ftp account configured: ftp server not started\n");
-        return -1;
+        return 0;
     }
     int rc = ftp_account_create(user, password) == 0 && ftp_server_start(0, "/mnt", FTP_MAX_CLIENTS, 0) == 0 ? 0 : -1;
     std::memset(password, 0, sizeof(password));

@@ -33,7 +33,7 @@ const char *const kTree[] = {
 
 // Scripts of the system that the manager runs by absolute path: recording
 // stubs in their place under the root.
-const char *const kStubScripts[] = {"/etc/network/netconfig.sh", nullptr};
+const char *const kStubScripts[] = {"/etc/network/netconfig.sh", "/usr/sbin/vsftpd", nullptr};
 
 // The stub records its argument vector (tab-separated, backslash-escaped) and
 // then runs an optional body from <stubs>/body/<name>.

@@ -8,6 +8,8 @@
 //   @hw platform2                 the manager starts with etc/hw/platform2.sys
 //   @conf Path.To.Key JSON        ... with this value in the configuration
 //   @file /abs/path TEXT          ... with this file in the root
+//   @startup                      keep what the peers received during start-up
+//                                 (other transcripts begin with empty inboxes)
 //   cgi ask 25 --u8 12            cgi asks id 25 (a fresh act_id)
 //   gnss expect 44 --u8 12        gnss receives id 44, payload exactly these bytes
 //   cgi expect 48 size 20 zeros   size and all-zero payload; "size N" with items

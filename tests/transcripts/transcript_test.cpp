@@ -60,14 +60,21 @@ class Player
   public:
     explicit Player(MngHarness &mng) : mng_(mng) {}
 
-    // Runs one transcript; every failure names the file and line.
+    // Runs one transcript; every failure names the file and line. A start-up
+    // transcript ("@startup") keeps what the peers received since the start.
     void play(const Transcript &t)
     {
+        bool startup = std::any_of(t.options.begin(), t.options.end(),
+                                   [](const TranscriptLine &o) { return o.words[0] == "@startup"; });
         for (uint32_t m = 1; m <= 6; ++m) {
-            mng_.peer(m).clear();
+            if (!startup) {
+                mng_.peer(m).clear();
+            }
             mng_.peer(m).clear_rules();
         }
-        mng_.sandbox().clear_calls();
+        if (!startup) {
+            mng_.sandbox().clear_calls();
+        }
         outstanding_.clear();
         for (const auto &line : t.steps) {
             std::string err = step(line);
@@ -353,6 +360,8 @@ bool options_for(const Transcript &t, MngOptions *opts, std::string *err)
             opts->hw = read_source_file("etc/hw/" + w[1] + ".sys");
         } else if (w[0] == "@conf" && w.size() == 3) {
             conf_edits[w[1]] = w[2];
+        } else if (w[0] == "@startup" && w.size() == 1) {
+            // handled by the player
         } else if (w[0] == "@file" && w.size() == 3) {
             opts->files.emplace_back(w[1], w[2]);
         } else {
