@@ -7,7 +7,7 @@
 #include "action/mng_action__ftp_push.h"
 #include "conf/conf_flush.h"
 #include "framework/vt_log.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "mng/mng_init.h"
 #include "mng/mod_init_steps.h"
 

@@ -12,7 +12,7 @@
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "mng/mod_init_steps.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
 #include "framework/vt_parser.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "table/power_status.h"
 #include "tests/framework/framework_fixture.h"
 #include "tests/integration/integration_util.h"

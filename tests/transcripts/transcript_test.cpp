@@ -66,6 +66,9 @@ class Player
     {
         bool startup = std::any_of(t.options.begin(), t.options.end(),
                                    [](const TranscriptLine &o) { return o.words[0] == "@startup"; });
+        if (!startup) {
+            settle_startup();
+        }
         for (uint32_t m = 1; m <= 6; ++m) {
             if (!startup) {
                 mng_.peer(m).clear();
@@ -86,6 +89,21 @@ class Player
     }
 
   private:
+    // Lets the manager's start-up end (the user-log flags to dsm are its last
+    // send) and answers its system-time ask, which would otherwise come again
+    // every 5 s, so that a transcript sees only its own conversation.
+    void settle_startup()
+    {
+        mng_.peer(2).recv_cmd(95, 3000ms);
+        if (auto ask = mng_.peer(1).recv_cmd(36, 1000ms)) {
+            const std::string zda = "$GPZDA,120000.00,01,01,2026,00,00*6A";
+            Payload p;
+            p.u32(1).u32(31).u32(static_cast<uint32_t>(zda.size())).str(zda);
+            mng_.peer(1).answer(ask->act_id, 36, p.data());
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+
     // Payload items from words[from..]; false with a message on a bad item.
     static bool items(const std::vector<std::string> &w, size_t from, Payload *out, std::string *err)
     {
@@ -278,7 +296,7 @@ class Player
         json_error_t jerr;
         json_t *want = json_loads(w[2].c_str(), JSON_DECODE_ANY, &jerr);
         if (want == nullptr) {
-            return "bad JSON value";
+            want = json_string(w[2].c_str()); // a bare word is a text value
         }
         std::string seen = "(no file)";
         bool ok = wait_for(
