@@ -15,6 +15,7 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_share_data.h"
+#include "framework/vt_text.h"
 #include "sys/sys_hw_desc.h"
 
 namespace
@@ -35,13 +36,6 @@ enum : uint32_t {
     BASE_MODE_AUTO = 2,
     BASE_MODE_FIXED = 3,
 };
-
-// At most `max` characters of src into a zero-padded field.
-template <size_t N> void put(char (&dst)[N], const char *src, size_t max = N)
-{
-    std::memset(dst, 0, N);
-    std::memcpy(dst, src, strnlen(src, std::min(max, N)));
-}
 
 int send(vt_action *act, uint32_t cmd, const void *data, uint32_t len)
 {
@@ -77,10 +71,10 @@ bool link_open(uint32_t i, init_netlink_open *o)
     if (o->by_name != 0) {
         o->ip = 0;
     }
-    put(o->domain, host, 48);
-    put(o->account, name);
-    put(o->password, password);
-    put(o->source, source, 20);
+    vt_text_put(o->domain, host, 48);
+    vt_text_put(o->account, name);
+    vt_text_put(o->password, password);
+    vt_text_put(o->source, source, 20);
     std::memset(password, 0, sizeof(password));
     return ok;
 }
@@ -97,7 +91,7 @@ bool cloud_link(init_netlink_open *o)
     o->server_type = CLOUD_SERVER_TYPE;
     o->port = static_cast<uint16_t>(cs.port);
     o->by_name = 1;
-    put(o->domain, cs.domain, 48);
+    vt_text_put(o->domain, cs.domain, 48);
     std::memset(&cs, 0, sizeof(cs));
     VT_LOG(VT_LOG_INFO, "addrinfo: domain:%s, port:%d\n", o->domain, static_cast<int>(o->port));
     return true;
@@ -176,11 +170,11 @@ int netserver_fan_out(vt_action *act)
             o = {};
             o.link_index = id + NETSERVER_INDEX_BASE;
             o.server_type = type;
-            put(o.address, source);
+            vt_text_put(o.address, source);
             o.dsm_port = served_port();
             o.port = static_cast<uint16_t>(port);
-            put(o.account, name);
-            put(o.password, password);
+            vt_text_put(o.account, name);
+            vt_text_put(o.password, password);
             base_lat_lon(&o.base_lat, &o.base_lon);
             sent += send(act, DSM_SET_NETSERVER_OPEN, &o, sizeof(o)) == 0 ? 1 : 0;
         }

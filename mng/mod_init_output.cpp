@@ -12,8 +12,9 @@
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
-#include "sys/sys_hw_desc.h"
+#include "framework/vt_text.h"
 #include "mng/mod_init_steps.h"
+#include "sys/sys_hw_desc.h"
 
 namespace
 {
@@ -49,12 +50,6 @@ struct file_record_para {
 static_assert(sizeof(file_base_info) == 40);
 static_assert(sizeof(file_antenna_info) == 128);
 static_assert(sizeof(file_record_para) == 212);
-
-// At most N characters of src into a zero-padded field.
-template <size_t N> void put(char (&dst)[N], const char *src)
-{
-    std::memcpy(dst, src, strnlen(src, N));
-}
 
 int tell_file(uint32_t cmd, const void *data, uint32_t len)
 {
@@ -135,10 +130,10 @@ int mng_init__record()
     file_antenna_info ant{};
     char name[64] = {}, num[64] = {}, factory[64] = {};
     if (conf_get_antenna_info(&ant.type_index, &ant.method, &ant.height, name, num, factory, sizeof(name)) == 0) {
-        put(ant.name, name);
-        put(ant.num, num);
-        put(ant.factory, factory);
-        put(ant.rec_type, hw_default_receiver_name(hw_desc_get_platform()));
+        vt_text_put(ant.name, name);
+        vt_text_put(ant.num, num);
+        vt_text_put(ant.factory, factory);
+        vt_text_put(ant.rec_type, hw_default_receiver_name(hw_desc_get_platform()));
         tell_file(FILE_SET_ANTENNA_INFO, &ant, sizeof(ant));
     }
     uint32_t interval = raw_interval_ms();
