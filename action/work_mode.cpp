@@ -787,6 +787,13 @@ void stop_work_mode_switch_proccess()
     VT_LOG(VT_LOG_INFO, "[work mode] user stop work mode switch process\n");
 }
 
+void work_mode_reset()
+{
+    stop_work_mode_switch_proccess();
+    g_open_link = {};
+    g_open_link_known = false;
+}
+
 bool work_mode_switch_running()
 {
     return g_act_id != VT_ACT_ID_NONE;
@@ -795,25 +802,13 @@ bool work_mode_switch_running()
 uint32_t work_mode_switch_start(const wm_request &req, uint32_t req_cmd_id, uint32_t req_act_id, uint32_t *code)
 {
     *code = 0;
+    // The new action is taken before the running one is released, so that a
+    // late answer to the stopped switch finds no action instead of this one.
+    vt_action *act = nullptr;
+    int taken = vt_action_start(MNG_ACTION_TYPE__WORK_MODE_SWITCH, req_cmd_id, req_act_id, WM_TICKS, &act);
     stop_work_mode_switch_proccess();
     VT_LOG(VT_LOG_INFO, "[work mode] **********************START****************************\n\n\n");
-    wm_request r = req;
-    if (!fill_request(&r)) {
-        return WM_RESULT_FAILED;
-    }
-    VT_LOG(VT_LOG_INFO, "[work mode] from module: %d, work_mode:%d, hdatalink: %08x, sdatalink: %08x\n",
-           static_cast<int>(r.module), static_cast<int>(r.work_mode), r.h_datalink, r.s_datalink);
-    if (!wm_h_datalink_valid(r.h_datalink) || !wm_s_datalink_valid(r.s_datalink)) {
-        VT_LOG(VT_LOG_ERROR, "[work mode] wrong hardware datalink:0x%08x or software datalink:0x%08x\n", r.h_datalink,
-               r.s_datalink);
-        return WM_RESULT_FAILED;
-    }
-    if (hw_desc_get_gprs_num() == 0) {
-        VT_LOG(VT_LOG_ERROR, "[work mode] device has no 3g modules\n");
-        return WM_RESULT_FAILED;
-    }
-    vt_action *act = nullptr;
-    if (vt_action_start(MNG_ACTION_TYPE__WORK_MODE_SWITCH, req_cmd_id, req_act_id, WM_TICKS, &act) != 0) {
+    if (taken != 0) {
         VT_LOG(VT_LOG_ERROR, "action_allocate err\n");
         return WM_RESULT_FAILED;
     }
@@ -821,8 +816,27 @@ uint32_t work_mode_switch_start(const wm_request &req, uint32_t req_cmd_id, uint
     uint32_t entry = p->entry;
     *p = {};
     p->entry = entry;
-    p->req = r;
+    p->req = req;
     p->budget = WM_BUDGET - WM_TICKS;
+    wm_request &r = p->req;
+    bool ok = fill_request(&r);
+    if (ok) {
+        VT_LOG(VT_LOG_INFO, "[work mode] from module: %d, work_mode:%d, hdatalink: %08x, sdatalink: %08x\n",
+               static_cast<int>(r.module), static_cast<int>(r.work_mode), r.h_datalink, r.s_datalink);
+        ok = wm_h_datalink_valid(r.h_datalink) && wm_s_datalink_valid(r.s_datalink);
+        if (!ok) {
+            VT_LOG(VT_LOG_ERROR, "[work mode] wrong hardware datalink:0x%08x or software datalink:0x%08x\n",
+                   r.h_datalink, r.s_datalink);
+        }
+    }
+    if (ok && hw_desc_get_gprs_num() == 0) {
+        VT_LOG(VT_LOG_ERROR, "[work mode] device has no 3g modules\n");
+        ok = false;
+    }
+    if (!ok) {
+        release_action_outtime(entry, act);
+        return WM_RESULT_FAILED;
+    }
     p->clear_set = work_mode_get_clear_datalink_filed(r.h_datalink);
     g_act_id = act->act_id;
     g_entry = entry;

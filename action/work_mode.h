@@ -25,6 +25,8 @@ enum : uint32_t {
 uint32_t work_mode_switch_start(const wm_request &req, uint32_t req_cmd_id, uint32_t req_act_id, uint32_t *code);
 // Releases a running switch without answering it; nothing when idle.
 void stop_work_mode_switch_proccess();
+// Stops a running switch and forgets the last opened link (tests).
+void work_mode_reset();
 // True while a switch runs.
 bool work_mode_switch_running();
 // Stores the auto-start settings that belong to the datalinks.
