@@ -252,7 +252,7 @@ uint32_t share_3g_word(uint32_t word)
 {
     uint32_t v = 0;
     if (const share_3g_status *st = get_3g_status_share_data_area(); st != nullptr) {
-        std::memcpy(&v, st->raw + 4 * word, 4);
+        std::memcpy(&v, st->raw + size_t{4} * word, 4);
     }
     return v;
 }

@@ -514,3 +514,33 @@ TEST_F(WorkModeSwitch, PasswordsAreLoggedMasked)
     EXPECT_EQ(seen.at(1), "misc60"); // radio off first, then the changed account's call is hung up
     EXPECT_EQ(seen.at(2), "misc35");
 }
+
+TEST_F(WorkModeSwitch, AutoStartSettingsFollowTheDatalinks)
+{
+    struct Case {
+        uint32_t h, s;
+        uint32_t power_3g, dial_3g, link0, radio; // expected; 9: left as it was
+    } cases[] = {
+        {1, 8, 1, 0, 0, 1},  {2, 1, 1, 1, 1, 0},  {10, 10, 1, 1, 1, 0}, {4, 8, 1, 1, 0, 0},
+        {32, 2, 9, 9, 9, 9}, {64, 1, 9, 9, 9, 9}, {8, 8, 1, 0, 0, 0},   {16, 8, 1, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.h) + "/" + std::to_string(c.s));
+        // A state that no row of the table produces: 0, 1, 1, 1.
+        ASSERT_EQ(conf_set_3g_auto_power_on(0), 0);
+        ASSERT_EQ(conf_set_3g_auto_dial(1), 0);
+        ASSERT_EQ(conf_set_link_auto_open(0, 1), 0);
+        ASSERT_EQ(conf_set_radio_auto_power_on(1), 0);
+        work_mode_save_auto_conf(c.h, c.s);
+        uint32_t v[4] = {};
+        conf_get_3g_auto_power_on(&v[0]);
+        conf_get_3g_auto_dial(&v[1]);
+        conf_get_link_auto_open(0, &v[2]);
+        conf_get_radio_auto_power_on(&v[3]);
+        const uint32_t before[4] = {0, 1, 1, 1};
+        const uint32_t want[4] = {c.power_3g, c.dial_3g, c.link0, c.radio};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(v[i], want[i] == 9 ? before[i] : want[i]) << i;
+        }
+    }
+}
