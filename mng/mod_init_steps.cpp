@@ -9,18 +9,18 @@
 #include "action/dat_src_types.h"
 #include "action/init_payloads.h"
 #include "action/mng_action__dat_sub_pub.h"
+#include "action/mng_receiver_info.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 #include "framework/vt_share_data.h"
-#include "sys/sys_hw_desc.h"
-#include "action/mng_receiver_info.h"
 #include "sys/firewall.h"
 #include "sys/ftp_account.h"
 #include "sys/server_ctl.h"
 #include "sys/sys_cmd.h"
+#include "sys/sys_hw_desc.h"
 
 namespace
 {
@@ -34,10 +34,10 @@ enum : uint32_t {
     DSM_CLOUD_MINOR = 18,
     DAT_ID_CLOUD_A = 59,
     DAT_ID_CLOUD_B = 60,
-    MTU_DEFAULT = 1500,
-    MTU_MIN = 68,
-    MTU_MAX = 9000,
 };
+constexpr long kMtuDefault = 1500;
+constexpr long kMtuMin = 68;
+constexpr long kMtuMax = 9000;
 constexpr char kMtuCfg[] = "/data/app/conf/mtu.cfg";
 constexpr char kMtuSys[] = "/sys/class/net/eth0/mtu";
 constexpr char kNetconfig[] = "/etc/network/netconfig.sh";
@@ -155,7 +155,7 @@ int mng_init_mtu_set()
     char buf[16] = {};
     FILE *fp = fopen(vt_path(kMtuCfg).c_str(), "r");
     if (fp == nullptr) {
-        snprintf(buf, sizeof(buf), "%u", static_cast<unsigned>(MTU_DEFAULT));
+        snprintf(buf, sizeof(buf), "%ld", kMtuDefault);
         if (!write_text(kMtuCfg, buf)) {
             VT_LOG(VT_LOG_ERROR, "write %s failure\n", kMtuCfg);
         }
@@ -166,7 +166,7 @@ int mng_init_mtu_set()
     }
     char *end = nullptr;
     long mtu = strtol(buf, &end, 10);
-    if (end == buf || mtu < MTU_MIN || mtu > MTU_MAX) {
+    if (end == buf || mtu < kMtuMin || mtu > kMtuMax) {
         VT_LOG(VT_LOG_ERROR, "stored mtu not valid\n");
         return -1;
     }
