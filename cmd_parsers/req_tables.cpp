@@ -5,6 +5,7 @@
 const req_table *const kMngFamilyTables[] = {
     &kCgiTable,
     &kDevTable,
+    &kDevWorkModeTable,
     &kFileTable,
 };
 const uint32_t kMngFamilyTableCount = std::size(kMngFamilyTables);

@@ -4,6 +4,7 @@
 
 extern const req_table kCgiTable;
 extern const req_table kDevTable;
+extern const req_table kDevWorkModeTable;
 extern const req_table kFileTable;
 
 // Every family table, in registration order (one line per family).

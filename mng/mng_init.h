@@ -3,13 +3,14 @@
 // start-up of the services built on them.
 #pragma once
 #include "framework/vt_action_types.h"
+#include <cstddef>
 #include <cstdint>
 
 #define MNG_VERSION "1.5.41"
 #define MNG_BUILD_DATE "20170824_8051"
 
 enum : uint32_t {
-    MNG_CMD_PARSER_NUM = 456,  // command ids 1..455
+    MNG_CMD_PARSER_NUM = 456, // command ids 1..455
 };
 
 int mng_init();
@@ -26,3 +27,12 @@ int mng_start_complete();
 
 // Peripheral and service initialisation from the configuration.
 int mod_init();
+
+// One step of mod_init: skipped when `needed` says the hardware lacks it.
+struct mod_init_step {
+    const char *name;
+    bool (*needed)();
+    int (*run)();
+};
+// The steps in their order.
+const mod_init_step *mod_init_steps(size_t *count);

@@ -15,6 +15,8 @@
 #include "framework/zlog.h"
 #include "mng/mng_init.h"
 #include "sys/net_workers.h"
+#include "table/power_status.h"
+#include "table/radio_frq.h"
 
 namespace
 {
@@ -28,17 +30,16 @@ struct userlog_peer {
 constexpr userlog_peer kUserlogPeers[] = {{VT_MOD_ID_DSM, 95}, {VT_MOD_ID_MISC, 82}, {VT_MOD_ID_FILE, 45}};
 } // namespace
 
-// One-shot main-loop task: the first time the loop is idle it reads the
-// configured radio frequency for the built-in radio. It never counts as work.
+// One-shot main-loop task: the first time the loop is idle it hands the
+// configured radio frequency to the built-in radio's frequency action. It
+// never counts as work.
 int set_vt_ronly_frq_one_time()
 {
     if (!g_ronly_frq_done) {
         g_ronly_frq_done = true;
         float frq = 0;
         if (conf_get_radio_frequence(&frq) == 0) {
-            // The radio-frequency action of the built-in radio takes it from
-            // here once the peripheral status tables exist.
-            VT_LOG(VT_LOG_DEBUG, "configured radio frequency %f\n", static_cast<double>(frq));
+            set_radio_frequency_for_vt_ronly_action_init(frq);
         }
     }
     return -1;
@@ -46,7 +47,8 @@ int set_vt_ronly_frq_one_time()
 
 int mng_start_complete()
 {
-    // Status tables of the wifi and radio power states come here.
+    table_power_status_reset();
+    table_load_mail_alert_flag();
     mw_net__init();
     mng_init__mail_alert();
     if (vt_register_module_task(set_vt_ronly_frq_one_time) != 0) {

@@ -28,10 +28,14 @@ const char *const kSandboxStubPrograms[] = {
 namespace
 {
 const char *const kTree[] = {
-    "/data/app/conf", "/data/app/log", "/data/web/config",   "/data/config", "/update/hw", "/usr/share",
-    "/etc/init.d",    "/tmp",          "/mnt/repo/push_log", "/proc",        "/var",       "/sys/class/leds",
-    "/home",          nullptr,
+    "/data/app/conf", "/data/app/log", "/data/web/config",    "/data/config", "/update/hw", "/usr/share",
+    "/etc/init.d",    "/tmp",          "/mnt/repo/push_log",  "/proc",        "/var",       "/sys/class/leds",
+    "/home",          "/etc/network",  "/sys/class/net/eth0", nullptr,
 };
+
+// Scripts of the system that the manager runs by absolute path: recording
+// stubs in their place under the root.
+const char *const kStubScripts[] = {"/etc/network/netconfig.sh", "/usr/sbin/vsftpd", nullptr};
 
 // The stub records its argument vector (tab-separated, backslash-escaped) and
 // then runs an optional body from <stubs>/body/<name>.
@@ -104,6 +108,9 @@ void sandbox_populate(const std::string &root)
     std::string script = stub_script(root);
     for (const char *const *p = kSandboxStubPrograms; *p != nullptr; ++p) {
         write_text(root + "/.stubs/bin/" + *p, script, 0755);
+    }
+    for (const char *const *p = kStubScripts; *p != nullptr; ++p) {
+        write_text(root + *p, script, 0755);
     }
     // `date` only reads the clock unless asked to set it.
     write_text(root + "/.stubs/bin/date", script, 0755);

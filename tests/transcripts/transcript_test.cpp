@@ -60,14 +60,24 @@ class Player
   public:
     explicit Player(MngHarness &mng) : mng_(mng) {}
 
-    // Runs one transcript; every failure names the file and line.
+    // Runs one transcript; every failure names the file and line. A start-up
+    // transcript ("@startup") keeps what the peers received since the start.
     void play(const Transcript &t)
     {
+        bool startup = std::any_of(t.options.begin(), t.options.end(),
+                                   [](const TranscriptLine &o) { return o.words[0] == "@startup"; });
+        if (!startup) {
+            settle_startup();
+        }
         for (uint32_t m = 1; m <= 6; ++m) {
-            mng_.peer(m).clear();
+            if (!startup) {
+                mng_.peer(m).clear();
+            }
             mng_.peer(m).clear_rules();
         }
-        mng_.sandbox().clear_calls();
+        if (!startup) {
+            mng_.sandbox().clear_calls();
+        }
         outstanding_.clear();
         for (const auto &line : t.steps) {
             std::string err = step(line);
@@ -79,6 +89,21 @@ class Player
     }
 
   private:
+    // Lets the manager's start-up end (the user-log flags to dsm are its last
+    // send) and answers its system-time ask, which would otherwise come again
+    // every 5 s, so that a transcript sees only its own conversation.
+    void settle_startup()
+    {
+        mng_.peer(2).recv_cmd(95, 3000ms);
+        if (auto ask = mng_.peer(1).recv_cmd(36, 1000ms)) {
+            const std::string zda = "$GPZDA,120000.00,01,01,2026,00,00*6A";
+            Payload p;
+            p.u32(1).u32(31).u32(static_cast<uint32_t>(zda.size())).str(zda);
+            mng_.peer(1).answer(ask->act_id, 36, p.data());
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+
     // Payload items from words[from..]; false with a message on a bad item.
     static bool items(const std::vector<std::string> &w, size_t from, Payload *out, std::string *err)
     {
@@ -353,6 +378,8 @@ bool options_for(const Transcript &t, MngOptions *opts, std::string *err)
             opts->hw = read_source_file("etc/hw/" + w[1] + ".sys");
         } else if (w[0] == "@conf" && w.size() == 3) {
             conf_edits[w[1]] = w[2];
+        } else if (w[0] == "@startup" && w.size() == 1) {
+            // handled by the player
         } else if (w[0] == "@file" && w.size() == 3) {
             opts->files.emplace_back(w[1], w[2]);
         } else if (w[0] == "@script" && w.size() == 2) {

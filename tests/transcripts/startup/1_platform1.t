@@ -1,0 +1,62 @@
+# The whole start-up of a platform-1 receiver: every module gets its start-up
+# commands with the stored values, the answers move each init on, and the
+# local services come up.
+@startup
+@hw platform1
+@conf ModuleList.misc.NetMng.FtpEncrypt "{\"name\":\"surveyor\",\"password\":\"s3cret-pw\"}"
+@file /etc/passwd "ftpold:x:1006:1006::/mnt:/bin/nologin"
+@conf ModuleList.gnss.PDOP 4
+@conf ModuleList.gnss.AngleMask 15
+@conf ModuleList.gnss.BasePosition "{\"BaseMode\":\"manual\",\"B\":0.5,\"L\":2.0,\"H\":10.0}"
+# Panel language (en-us) and display time (5s).
+ui expect 49 --u32 2 --u32 1
+# Bluetooth and Wi-Fi start side by side; each stage waits for misc.
+misc expect 48 size 20 --str GNSS-SN10001
+misc answer 48 --u32 1
+misc expect 51 --u32 1
+misc answer 51 --u32 1
+misc expect 52 size 20 --str 1234
+misc answer 52 --u32 1
+log contains "mng init bluetooth success"
+misc expect 63 size 48 --strn 20 GNSS-SN10001
+misc answer 63 --u32 1
+# Wi-Fi light: access point, then on once misc confirmed.
+ui expect 37 --u32 2
+ui expect 37 --u32 2
+log contains "mng initialize wifi mode( AP ) success"
+file /data/app/log/userlog.log contains "Wifi Connect"
+# System time from the board's zda sentence.
+gnss expect 36 --u32 31
+gnss answer 36 --u32 1 --u32 31 --u32 36 --str $GPZDA,123456.00,13,12,2026,00,00*6A
+called date -u -s "2026-12-13 12:34:56"
+called hwclock -w
+# GNSS board: masks, then the base position (manual mode, latitude, longitude).
+gnss expect 44 --u8 4
+gnss answer 44 --u32 1
+gnss expect 45 --u8 15
+gnss answer 45 --u32 1
+gnss expect 43 size 28 --u32 3 --f64 0.5 --f64 2.0
+gnss answer 43 --u32 1
+gnss expect 46 size 28
+# User serial ports COM1 and COM2; the last answer ends the init.
+dsm expect 91 --u32 1 --u32 115200
+dsm answer 91 --u32 1
+dsm expect 91 --u32 2 --u32 115200
+dsm answer 91 --u32 1
+log contains "mng init user uart finished"
+dsm expect 106 size 8
+# Recording: base information, antenna, raw interval, the eight streams.
+file expect 35 size 40
+file expect 33 size 128
+file expect 46 --u32 50
+file expect 40 size 212 --u32 1
+# Local services of platform 1.
+called netconfig.sh
+file /data/app/conf/mtu.cfg contains 1500
+called deluser ftpold
+called killall vsftpd
+called adduser -s /bin/nologin -u 1006 surveyor
+file /data/config/vsftpd.conf contains local_root=/mnt
+ui expect 46 size 20
+called iptables -F
+file /data/app/log/q19.log lacks s3cret-pw
