@@ -6,5 +6,11 @@ const req_table *const kMngFamilyTables[] = {
     &kCgiTable,
     &kDevTable,
     &kFileTable,
+    &kUiTable,
+    &kGnssTable,
+    &kMiscTable,
+    &kCgiGnssQueryTable,
+    &kDsmGnssQueryTable,
+    &kUiGnssQueryTable,
 };
 const uint32_t kMngFamilyTableCount = std::size(kMngFamilyTables);
