@@ -52,6 +52,7 @@ uint32_t http_port_set(uint16_t port)
 void http_port_restart_server()
 {
     common_msleep(kRestartPauseMs);
+    VT_LOG(VT_LOG_INFO, "web port changed: web server restart\n");
     if (web_server_restart() != 0) {
         VT_LOG(VT_LOG_ERROR, "web_server_restart() failure\n");
     }
