@@ -1,0 +1,14 @@
+# An automatic base (mode 2) goes to gnss as mode 4 and is stored once gnss agrees.
+ui ask 291 --u32 2 --f64 0.5 --f64 1.5 --f64 10.0
+gnss expect 43 --u32 4 --f64 0.5 --f64 1.5 --f64 10.0
+gnss answer 43 --u32 1
+ui expect 52 --u32 1
+ui ask 290
+ui expect 58 --u32 2 --f64 0.5 --f64 1.5 --f64 10.0
+# A fixed base refused by gnss leaves the stored one.
+ui ask 291 --u32 3 --f64 0.7 --f64 1.7 --f64 11.0
+gnss expect 43 --u32 3 --f64 0.7 --f64 1.7 --f64 11.0
+gnss answer 43 --u32 2
+ui expect 52 --u32 2
+ui ask 290
+ui expect 58 --u32 2 --f64 0.5 --f64 1.5 --f64 10.0
