@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "action/base_position_apply.h"
+#include "action/dat_src_types.h"
 #include "action/dial_3g_chain.h"
+#include "action/mng_action__dat_sub_pub.h"
 #include "action/panel_lights.h"
 #include "action/panel_power_off.h"
 #include "action/power_status_query.h"
@@ -45,7 +47,6 @@ template <size_t N> size_t text_len(const char (&field)[N])
     return strnlen(field, N);
 }
 
-constexpr uint32_t kGnssCmdSubData = 38;
 } // namespace
 
 // ---- queries -----------------------------------------------------------------------
@@ -374,8 +375,9 @@ void ui_after_http_port(const req_ctx &ctx, uint32_t)
     }
 }
 
-// The panel's subscription of one of its ports: stored, and the first 12
-// bytes (port, data id, frequency) passed to gnss.
+// The panel's subscription of one of its ports: stored, and registered with
+// the data source manager, which asks gnss (command 38) for the rate the
+// fastest requester needs on the publish action.
 req_reply ui_set_sub_gnss_data(const req_ctx &ctx)
 {
     auto rec = take<ui_sub_info>(ctx.param, ctx.param_len);
@@ -384,8 +386,9 @@ req_reply ui_set_sub_gnss_data(const req_ctx &ctx)
                static_cast<int>(rec.io), static_cast<int>(rec.dat_id), static_cast<int>(rec.frq));
         return reply_result(2);
     }
-    int rc = manager_ask_command_send(VT_MOD_ID_GNSS, VT_ACT_ID_NONE, kGnssCmdSubData, &rec, 12);
-    return reply_result(rc == 0 ? 1 : 2);
+    int rc = rec.frq == DAT_FRQ_OFF ? unreg_dat_requester(rec.dat_id, VT_MOD_ID_UI, rec.io)
+                                    : reg_dat_requester(rec.dat_id, VT_MOD_ID_UI, rec.io, {rec.frq, rec.param});
+    return reply_result(rc == 0 || rec.frq == DAT_FRQ_OFF ? 1 : 2);
 }
 
 namespace
