@@ -5,6 +5,7 @@
 
 #include "action/mng_action__dat_sub_pub.h"
 #include "action/mng_action__ftp_push.h"
+#include "action/vtppp_range_apply.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_flush.h"
 #include "conf/conf_subpub.h"
@@ -107,6 +108,8 @@ int mod_init()
     // Radio and system time come next as their subsystems are built.
     // Port outputs: the stored subscriptions.
     mng_init__replay_subscriptions();
+    // The PPP window takes the stored range before the board's samples flow.
+    vtppp_apply_stored_range();
     // GNSS board settings, satellite systems and datalinks come here as their
     // subsystems are built; then, in this order:
     mng_update_configure_file_action();
