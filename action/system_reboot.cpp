@@ -6,9 +6,9 @@
 #include "framework/vt_common.h"
 #include "framework/vt_log.h"
 #include "framework/zlog.h"
-#include "mng/mng_hw_desc.h"
 #include "sys/server_ctl.h"
 #include "sys/sys_cmd.h"
+#include "sys/sys_hw_desc.h"
 
 namespace
 {

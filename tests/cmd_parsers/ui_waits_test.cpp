@@ -52,10 +52,8 @@ class UiWaits : public ::testing::Test
         // The factory configuration, for the rows whose payload comes from it.
         suite_sb = new Sandbox();
         suite_sb->activate();
-        suite_sb->write_file(CONF_DEFAULT_CONFIG_PATH, source_file("etc/default.cfg"));
+        suite_sb->write_file(CONF_DEFAULT_CONFIG_PATH, source_file("etc/default.cfg"), 0600);
         suite_sb->write_file("/data/app/conf/radio_channel.cfg", source_file("etc/radio_channel.cfg"));
-        conf_set_config_path(nullptr);
-        ASSERT_EQ(init_config(), 0);
     }
     static void TearDownTestSuite()
     {
@@ -67,6 +65,8 @@ class UiWaits : public ::testing::Test
     {
         vt_clock_manual_install({1000000, 0});
         ASSERT_EQ(module_init(0, 456, MNG_ACTION_TYPE_NUM, VT_MNG_ACTION_SIZE), 0);
+        conf_set_config_path(nullptr);
+        ASSERT_EQ(init_config(), 0);
         ASSERT_EQ(panel_register_action_types(), 0);
         ASSERT_EQ(req_engine_register(kMngFamilyTables, kMngFamilyTableCount), 0);
         for (uint32_t m = 1; m <= 6; ++m) {
