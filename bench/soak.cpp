@@ -74,6 +74,13 @@ bool soakable(const req_row &row)
     return row.shape != REQ_NO_PARSER && !std::regex_search(row.verb, skip);
 }
 
+// Forwarded rows, and custom members that name their owner's command and wait.
+bool waits_for_owner(const req_row &row)
+{
+    return row.shape == REQ_FWD_SET || row.shape == REQ_FWD_QUERY ||
+           (row.shape == REQ_CUSTOM && row.owner_mod != 0 && row.wait.first != 0);
+}
+
 struct pick {
     const req_row *row;
     const req_family *family;
@@ -119,7 +126,7 @@ int main()
                     picks.push_back({&row, tab.family, s});
                 }
             }
-            if (row.shape == REQ_FWD_SET || row.shape == REQ_FWD_QUERY) {
+            if (waits_for_owner(row)) {
                 uint32_t &w = wait_of_cmd[row.owner_mod * 1000 + row.owner_cmd];
                 w = std::max(w, total_wait_ms(row.wait));
             }
@@ -252,7 +259,7 @@ int main()
             continue;
         }
         ++sent;
-        if (p.row->shape == REQ_FWD_SET || p.row->shape == REQ_FWD_QUERY) {
+        if (waits_for_owner(*p.row)) {
             longest_wait = std::max(longest_wait, total_wait_ms(p.row->wait));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 3000));

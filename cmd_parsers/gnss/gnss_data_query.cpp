@@ -8,6 +8,7 @@
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_tables.h"
 #include "framework/vt_log.h"
+#include "framework/vt_module_ids.h"
 
 namespace
 {
@@ -48,6 +49,10 @@ constexpr req_row query_row(uint32_t id, uint32_t answer_id, uint16_t first_wait
             .answer_id = answer_id,
             .answer_len = DAT_SAMPLE_SIZE,
             .answer_name = "OUTPUT_DAT",
+            .owner_mod = VT_MOD_ID_GNSS,
+            .owner_cmd = GNSS_CMD_GET_DAT,
+            .fwd_len = 4,
+            .owner_cmd_name = "GET_DAT",
             .wait = wait_single(first_wait),
             .parser = fn};
 }
