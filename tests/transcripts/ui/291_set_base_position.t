@@ -12,3 +12,18 @@ gnss answer 43 --u32 2
 ui expect 52 --u32 2
 ui ask 290
 ui expect 58 --u32 2 --f64 0.5 --f64 1.5 --f64 10.0
+# The automatic base started by mode 2 averages ten blh fixes published on the
+# start-up's data request, then sends gnss the fixed base (mode 3).
+gnss expect 38 size 12 --u32 15 within 8000
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss none 43
+gnss answer 38 --u32 15 --f64 0.5 --f64 1.5 --f64 10.0 --u32 4
+gnss expect 43 --u32 3 --f64 0.5 --f64 1.5 --f64 10.0
