@@ -91,6 +91,7 @@ struct pending {
     uint32_t to;      // module the answer goes to
     bool answered_ok; // an answer is expected
     int answers = 0;
+    uint32_t cmd_id = 0;
 };
 
 // Answers the manager's asks to one module by a random choice.
@@ -249,7 +250,7 @@ int main()
         bool answered = !p.row->no_answer && p.row->shape != REQ_NOTIFY;
         {
             std::lock_guard<std::mutex> lock(mu);
-            open[++act] = {to, answered, 0};
+            open[++act] = {to, answered, 0, p.row->cmd_id};
         }
         if (mng.peer(p.sender).ask(act, p.row->cmd_id, data) != 0) {
             ++ring_full;
@@ -283,7 +284,10 @@ int main()
             } else if (p.answers == 1) {
                 ++answered_once;
             } else if (p.answers == 0) {
-                ++missing;
+                if (++missing <= 5) {
+                    printf("never answered: request %u to module %u\n", static_cast<unsigned>(p.cmd_id),
+                           static_cast<unsigned>(p.to));
+                }
             }
         }
     }
