@@ -15,6 +15,7 @@ namespace
 struct power_off_priv {
     uint32_t entry;
     uint32_t answers; // close answers seen before the last one
+    uint32_t code;    // passed on to misc with the power-off
 };
 
 // The streams stop taking the data the recorder writes.
@@ -26,20 +27,22 @@ void unregister_stream(uint32_t stream)
 }
 } // namespace
 
-int panel_power_off_start()
+int panel_power_off_start(uint32_t code)
 {
     vt_action *act = nullptr;
     if (vt_action_start(MNG_ACTION_TYPE__PANEL_POWER_OFF, 292, VT_ACT_ID_NONE, POWER_OFF_WAIT_TICKS, &act) != 0) {
         VT_LOG(VT_LOG_ERROR, "set_power_off : action_allocate > err\n");
         return -1;
     }
-    vt_action_priv<power_off_priv>(act)->answers = 0;
+    auto *priv = vt_action_priv<power_off_priv>(act);
+    priv->answers = 0;
+    priv->code = code;
     for (uint32_t stream = 1; stream <= POWER_OFF_STREAMS; ++stream) {
         unregister_stream(stream);
         if (manager_ask_command_send(VT_MOD_ID_FILE, act->act_id, FILE_CMD_SET_RECORD_CLOSE, &stream, sizeof(stream)) !=
             0) {
             VT_LOG(VT_LOG_ERROR, "mng_to_file_ask_command_send  MNG_TO_FILE_CMD_ID__SET_RECORD_CLOSE error \n");
-            release_action_outtime(*vt_action_outtime_entry(act), act);
+            release_action_outtime(priv->entry, act);
             return -1;
         }
     }
@@ -59,9 +62,8 @@ int mng_action__ui_set_power_off__answer(const uint8_t *, vt_action *act)
         return 0;
     }
     // The eighth stream is closed: the power may go.
-    uint32_t off = 0;
     VT_LOG(VT_LOG_INFO, "all record streams closed, power off\n");
-    manager_ask_command_send(VT_MOD_ID_MISC, VT_ACT_ID_NONE, MISC_CMD_SET_POWER_OFF, &off, sizeof(off));
+    manager_ask_command_send(VT_MOD_ID_MISC, VT_ACT_ID_NONE, MISC_CMD_SET_POWER_OFF, &priv->code, sizeof(priv->code));
     return release_action_outtime(priv->entry, act);
 }
 

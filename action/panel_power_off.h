@@ -13,7 +13,8 @@ enum : uint32_t {
     MISC_CMD_SET_POWER_OFF = 74,
 };
 
-// Starts the closes; 0, or -1 when no action could be had or a close was not sent.
-int panel_power_off_start();
+// Starts the closes; `code` is the request's value that misc gets with the
+// power-off. 0, or -1 when no action could be had or a close was not sent.
+int panel_power_off_start(uint32_t code);
 int mng_action__ui_set_power_off__answer(const uint8_t *pkg, vt_action *act);
 int mng_action__ui_set_power_off__outtime(vt_action *act, uint32_t entry);

@@ -357,9 +357,9 @@ req_reply ui_set_eth_ip(const req_ctx &ctx)
     return reply_result(eth_ip_set(rec.ip, rec.gateway, rec.mask, rec.dns));
 }
 
-req_reply ui_set_power_off(const req_ctx &)
+req_reply ui_set_power_off(const req_ctx &ctx)
 {
-    return panel_power_off_start() == 0 ? reply_none() : reply_drop();
+    return panel_power_off_start(take<uint32_t>(ctx.param, ctx.param_len)) == 0 ? reply_none() : reply_drop();
 }
 
 req_reply ui_set_http_port(const req_ctx &ctx)

@@ -1,5 +1,6 @@
-# Every record stream is closed first; the power goes after the eighth answer.
-ui ask 292 --u32 0
+# Every record stream is closed first; the power goes after the eighth answer,
+# with the request's value.
+ui ask 292 --u32 5
 file expect 41 --u32 1
 file expect 41 --u32 2
 file expect 41 --u32 3
@@ -17,6 +18,6 @@ file answer 41 --u32 1
 file answer 41 --u32 1
 misc none 74
 file answer 41 --u32 1
-misc expect 74 size 4
+misc expect 74 --u32 5
 misc none 74
 ui none 300
