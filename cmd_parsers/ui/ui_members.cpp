@@ -21,6 +21,7 @@
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
+#include "framework/vt_text.h"
 #include "sys/sys_services.h"
 #include "table/power_status.h"
 
@@ -233,9 +234,18 @@ int ui_write_link_account(const uint8_t *in, uint32_t len)
     return conf_set_link_account(rec.link, rec.name, text_len(rec.name), rec.password, text_len(rec.password));
 }
 
+// The dial texts end in the modem's dial script: one line each.
 int ui_write_3g_para(const uint8_t *in, uint32_t len)
 {
     auto acc = take<conf_gprs_account>(in, len);
+    if (!vt_text_single_line(acc.init_string, sizeof(acc.init_string)) ||
+        !vt_text_single_line(acc.dial_string, sizeof(acc.dial_string)) ||
+        !vt_text_single_line(acc.account, sizeof(acc.account)) ||
+        !vt_text_single_line(acc.password, sizeof(acc.password)) || !vt_text_single_line(acc.apn, sizeof(acc.apn)) ||
+        !vt_text_single_line(acc.csd_num, sizeof(acc.csd_num))) {
+        VT_LOG(VT_LOG_ERROR, "dial parameter holds a control character, refused\n");
+        return -1;
+    }
     return conf_set_grps_account(&acc);
 }
 
