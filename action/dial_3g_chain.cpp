@@ -44,6 +44,13 @@ int finish(vt_action *act, dial_priv *priv, uint32_t result)
     return release_action_outtime(priv->entry, act);
 }
 
+// The Wi-Fi shares the modem's connection when it is powered and set to share.
+bool sharing_wanted()
+{
+    uint32_t share = 0;
+    return table_get_wifi_power_status() == POWER_STATUS_ON && conf_get_wifi_share(&share) == 0 && share != 0;
+}
+
 void share_internet(uint32_t on)
 {
     manager_ask_command_send(VT_MOD_ID_MISC, VT_ACT_ID_NONE, MISC_CMD_SET_WIFI_INTERNET, &on, sizeof(on));
@@ -92,7 +99,7 @@ int mng_action__dial_3g__answer(const uint8_t *pkg, vt_action *act)
         }
         return 0;
     case STEP_CONNECT:
-        if (word == 1 && table_get_wifi_power_status() == POWER_STATUS_ON) {
+        if (word == 1 && sharing_wanted()) {
             share_internet(1);
         }
         return finish(act, priv, word);

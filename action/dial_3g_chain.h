@@ -2,7 +2,8 @@
 // once. Dial on: the dial status (misc 37); a modem already on line is done,
 // otherwise connect (misc 34 with the dial parameters). Dial off: disconnect
 // (misc 35). A done connect or disconnect then switches the Wi-Fi's internet
-// sharing (misc 66: 1 while the Wi-Fi is powered, 0 after a disconnect).
+// sharing (misc 66: 1 when the Wi-Fi is powered and set to share, 0 after a
+// disconnect).
 // Every step re-arms the action for 20 ticks; the budget of the whole chain is
 // 620 ticks taken 5 at a time after the first 20 (in all 2420 ticks).
 #pragma once
