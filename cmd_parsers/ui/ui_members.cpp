@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "action/base_position_apply.h"
+#include "action/cgi_config_file.h"
 #include "action/dat_src_types.h"
 #include "action/dial_3g_chain.h"
 #include "action/mng_action__dat_sub_pub.h"
@@ -370,6 +371,16 @@ req_reply ui_set_eth_ip(const req_ctx &ctx)
 req_reply ui_set_power_off(const req_ctx &ctx)
 {
     return panel_power_off_start(take<uint32_t>(ctx.param, ctx.param_len)) == 0 ? reply_none() : reply_drop();
+}
+
+// The web family's factory reset; the panel is never answered.
+req_reply ui_set_resume_factory(const req_ctx &)
+{
+    VT_LOG(VT_LOG_INFO, "ui request mng to resume factory configuration\n");
+    if (cgi_factory_reset_prepare() == 1) {
+        cgi_factory_reset_finish();
+    }
+    return reply_none();
 }
 
 req_reply ui_set_http_port(const req_ctx &ctx)

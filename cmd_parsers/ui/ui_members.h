@@ -50,6 +50,7 @@ req_reply ui_get_power_status(const req_ctx &ctx);
 req_reply ui_set_reboot_system(const req_ctx &ctx);
 req_reply ui_set_eth_ip(const req_ctx &ctx);
 req_reply ui_set_power_off(const req_ctx &ctx);
+req_reply ui_set_resume_factory(const req_ctx &ctx);
 req_reply ui_set_http_port(const req_ctx &ctx);
 void ui_after_http_port(const req_ctx &ctx, uint32_t result);
 req_reply ui_set_sub_gnss_data(const req_ctx &ctx);

@@ -175,6 +175,7 @@ const req_row kUiRows[] = {
             WRF(ui_write_base_position), ui_build_base_position),
     never_answered(292, "set_power_off", 4, ui_set_power_off),
     member(293, "set_http_port", 2, ui_set_http_port, ui_after_http_port),
+    never_answered(294, "set_resume_factory", 4, ui_set_resume_factory),
     query(295, "get_3g_dial_para", 72, 342, "3G_DIAL_PARA", RDF(ui_read_3g_dial_para)),
     fwd_set(299, "set_radio_air_baud", 4, {kMisc, 53, 4, "SET_RADIO_AIR_BAUD"}, wait_single(99),
             WR(uint32_t, conf_set_radio_air_baud)),
