@@ -8,6 +8,7 @@
 #include <string>
 
 #include "action/mng_action__ftp_push.h"
+#include "action/mng_receiver_info.h"
 #include "cmd_parsers/cgi/cgi_payloads.h"
 #include "conf/conf_access.h"
 #include "conf/conf_accessors.h"
@@ -623,7 +624,7 @@ int cgi_write_oem_config(const uint8_t *in, uint32_t len)
     cgi_text maker(o.manufacturer), type(o.ant_type), protocol(o.radio_protocol), rec(o.rec_type);
     VT_LOG(VT_LOG_INFO, "--set ant_manunal:%s, ant_type:%s, protol show :%s ,rec_type:%s\n", maker.s, type.s,
            protocol.s, rec.s);
-    if (conf_set_oem_customer_info(maker.s, type.s, protocol.s, rec.s) != 0) {
+    if (mng_store_oem_customer_info(maker.s, type.s, protocol.s, rec.s) != 0) {
         VT_LOG(VT_LOG_ERROR, "++ conf_set_oem_customer_info faled...\n");
         return -1;
     }
