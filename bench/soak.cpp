@@ -76,6 +76,13 @@ bool soakable(const req_row &row)
     return row.shape != REQ_NO_PARSER && !std::regex_search(row.verb, skip);
 }
 
+// Forwarded rows, and custom members that name their owner's command and wait.
+bool waits_for_owner(const req_row &row)
+{
+    return row.shape == REQ_FWD_SET || row.shape == REQ_FWD_QUERY ||
+           (row.shape == REQ_CUSTOM && row.owner_mod != 0 && row.wait.first != 0);
+}
+
 struct pick {
     const req_row *row;
     const req_family *family;
@@ -86,6 +93,7 @@ struct pending {
     uint32_t to;      // module the answer goes to
     bool answered_ok; // an answer is expected
     int answers = 0;
+    uint32_t cmd_id = 0;
 };
 
 // Answers the manager's asks to one module by a random choice.
@@ -121,7 +129,7 @@ int main()
                     picks.push_back({&row, tab.family, s});
                 }
             }
-            if (row.shape == REQ_FWD_SET || row.shape == REQ_FWD_QUERY) {
+            if (waits_for_owner(row)) {
                 uint32_t &w = wait_of_cmd[row.owner_mod * 1000 + row.owner_cmd];
                 w = std::max(w, total_wait_ms(row.wait));
             }
@@ -244,7 +252,7 @@ int main()
         bool answered = !p.row->no_answer && p.row->shape != REQ_NOTIFY;
         {
             std::lock_guard<std::mutex> lock(mu);
-            open[++act] = {to, answered, 0};
+            open[++act] = {to, answered, 0, p.row->cmd_id};
         }
         if (mng.peer(p.sender).ask(act, p.row->cmd_id, data) != 0) {
             ++ring_full;
@@ -254,7 +262,7 @@ int main()
             continue;
         }
         ++sent;
-        if (p.row->shape == REQ_FWD_SET || p.row->shape == REQ_FWD_QUERY) {
+        if (waits_for_owner(*p.row)) {
             longest_wait = std::max(longest_wait, total_wait_ms(p.row->wait));
         }
         std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 3000));
@@ -278,7 +286,10 @@ int main()
             } else if (p.answers == 1) {
                 ++answered_once;
             } else if (p.answers == 0) {
-                ++missing;
+                if (++missing <= 5) {
+                    printf("never answered: request %u to module %u\n", static_cast<unsigned>(p.cmd_id),
+                           static_cast<unsigned>(p.to));
+                }
             }
         }
     }

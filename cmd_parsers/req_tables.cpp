@@ -7,5 +7,11 @@ const req_table *const kMngFamilyTables[] = {
     &kDevTable,
     &kDevWorkModeTable,
     &kFileTable,
+    &kUiTable,
+    &kGnssTable,
+    &kMiscTable,
+    &kCgiGnssQueryTable,
+    &kDsmGnssQueryTable,
+    &kUiGnssQueryTable,
 };
 const uint32_t kMngFamilyTableCount = std::size(kMngFamilyTables);

@@ -6,6 +6,13 @@ extern const req_table kCgiTable;
 extern const req_table kDevTable;
 extern const req_table kDevWorkModeTable;
 extern const req_table kFileTable;
+extern const req_table kUiTable;
+extern const req_table kGnssTable;
+extern const req_table kMiscTable;
+// The GNSS data query's three twins, one per requesting family.
+extern const req_table kCgiGnssQueryTable;
+extern const req_table kDsmGnssQueryTable;
+extern const req_table kUiGnssQueryTable;
 
 // Every family table, in registration order (one line per family).
 extern const req_table *const kMngFamilyTables[];

@@ -5,11 +5,12 @@
 
 #include "action/init_steps.h"
 #include "action/mng_action__ftp_push.h"
+#include "action/vtppp_range_apply.h"
 #include "conf/conf_flush.h"
 #include "framework/vt_log.h"
-#include "sys/sys_hw_desc.h"
 #include "mng/mng_init.h"
 #include "mng/mod_init_steps.h"
+#include "sys/sys_hw_desc.h"
 
 namespace
 {
@@ -94,6 +95,7 @@ const mod_init_step kSteps[] = {
     {"cloud service", platform2_gnss, mng_init__cloud_service},
     {"port outputs", has_gnss, mng_init__dsm_output},
     {"gnss board", has_gnss, mng_init__gnss},
+    {"ppp range", has_gnss, vtppp_apply_stored_range},
     {"satellite systems", nullptr, mng_init__satellite_able},
     {"datalinks", nullptr, mng_init__netlink},
     {"configuration update", nullptr, mng_update_configure_file_action},

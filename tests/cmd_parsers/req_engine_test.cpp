@@ -14,6 +14,7 @@
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
+#include "framework/vt_parser.h"
 #include "tests/framework/framework_fixture.h"
 #include "tests/integration/integration_util.h"
 
@@ -196,6 +197,8 @@ class EngineTest : public ::testing::Test
         vt_eps_detach_all();
         vt_log_detach_ring();
         req_engine_reset();
+        vt_cmd_parser_reset();
+        vt_action_type_reset();
         vt_clock_set_source(nullptr);
     }
     void send(uint32_t from, uint32_t type, uint32_t act, uint32_t id, const std::vector<uint8_t> &data)

@@ -19,6 +19,8 @@
 //   gnss answer 7 --u32 1         answer the ask gnss last received, its act_id
 //   gnss rule 44 7 --u32 1        gnss answers every later ask 44 with id 7
 //   cgi none [ID] [MS]            nothing (with that id) reaches cgi within MS (300)
+//   gnss skip ID [MS]             takes one packet ID if it comes within MS (300): start-up
+//                                 traffic that may have arrived before the transcript began
 //   conf Path.To.Key JSON         the saved configuration holds the value (waits for the save)
 //   called PROG ARG...            a stub was called with exactly this argument vector
 //   notcalled PROG                no call of PROG so far

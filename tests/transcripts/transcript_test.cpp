@@ -203,6 +203,16 @@ class Player
                 peer.recv_if([&](const PeerPacket &p) { return any || p.cmd_id == id; }, std::chrono::milliseconds(ms));
             return got ? "expected nothing, got " + describe(*got) : std::string();
         }
+        if (verb == "skip") {
+            // Start-up traffic that may or may not have arrived before the
+            // transcript began: taken if it comes within MS, never a failure.
+            uint64_t ms = 300;
+            if (w.size() < 3 || !number(w[2], &id) || (w.size() >= 4 && !number(w[3], &ms))) {
+                return "bad skip";
+            }
+            peer.recv_if([&](const PeerPacket &p) { return p.cmd_id == id; }, std::chrono::milliseconds(ms));
+            return {};
+        }
         if (verb == "expect") {
             return expect(mod, peer, w);
         }

@@ -1,0 +1,9 @@
+# Off (3) until a power-on is agreed; misc's yes turns it on (2).
+ui ask 313
+ui expect 66 --u32 3
+ui ask 309 --u32 1
+misc expect 59 size 4
+misc answer 59 --u32 1
+ui expect 52 --u32 1
+ui ask 313
+ui expect 66 --u32 2

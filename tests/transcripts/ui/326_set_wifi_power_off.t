@@ -1,0 +1,10 @@
+ui ask 325 --u32 1
+misc expect 65 size 4
+misc answer 65 --u32 1
+ui expect 52 --u32 1
+ui ask 326 --u32 1
+misc expect 67 size 4
+misc answer 67 --u32 1
+ui expect 52 --u32 1
+ui ask 327
+ui expect 79 --u32 3

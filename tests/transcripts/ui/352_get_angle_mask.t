@@ -1,0 +1,3 @@
+@conf ModuleList.gnss.AngleMask 15
+ui ask 352
+ui expect 71 --u8 15
