@@ -5,6 +5,10 @@
 const req_table *const kMngFamilyTables[] = {
     &kCgiTable,
     &kDevTable,
+    &kDevFwdTable,
+    &kDsmTable,
+    &kDsmFwdTable,
+    &kDsmCustomTable,
     &kFileTable,
 };
 const uint32_t kMngFamilyTableCount = std::size(kMngFamilyTables);

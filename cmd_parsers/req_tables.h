@@ -4,6 +4,10 @@
 
 extern const req_table kCgiTable;
 extern const req_table kDevTable;
+extern const req_table kDevFwdTable;
+extern const req_table kDsmTable;
+extern const req_table kDsmFwdTable;
+extern const req_table kDsmCustomTable;
 extern const req_table kFileTable;
 
 // Every family table, in registration order (one line per family).

@@ -1,0 +1,8 @@
+# Stored and passed to dsm, file and misc.
+cgi ask 431 --u32 6 --hex 00010101010101010101010101
+dsm expect 95 --hex 00010101010101010101010101
+file expect 45 --hex 00010101010101010101010101
+misc expect 82 --hex 00010101010101010101010101
+cgi expect 2 --u32 1
+cgi ask 432 --u32 6
+cgi expect 18 --hex 00010101010101010101010101
