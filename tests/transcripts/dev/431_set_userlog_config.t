@@ -1,7 +1,10 @@
-# Stored and passed to dsm, file and misc.
+# The start-up's flags first, then the new ones: stored and passed to dsm, file and misc.
+dsm expect 95 --hex 01010101010101010101010101
+4 expect 45 --hex 01010101010101010101010101
+misc expect 82 --hex 01010101010101010101010101
 cgi ask 431 --u32 6 --hex 00010101010101010101010101
 dsm expect 95 --hex 00010101010101010101010101
-file expect 45 --hex 00010101010101010101010101
+4 expect 45 --hex 00010101010101010101010101
 misc expect 82 --hex 00010101010101010101010101
 cgi expect 2 --u32 1
 cgi ask 432 --u32 6
