@@ -1,0 +1,217 @@
+// Waits of the device-stream and shared device rows whose scheme is not a
+// plain single wait: the real tables, the real dispatcher and rings in one
+// process, on the substitute clock, with the factory configuration loaded.
+#include <cstring>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/shm.h>
+#include <vector>
+
+#include "action/radio_addtion.h"
+#include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_tables.h"
+#include "framework/vt_action.h"
+#include "framework/vt_action_types.h"
+#include "framework/vt_clock.h"
+#include "framework/vt_eps.h"
+#include "framework/vt_module.h"
+#include "framework/vt_parser.h"
+#include "tests/conf/conf_accessor_fixture.h"
+#include "tests/framework/framework_fixture.h"
+
+namespace
+{
+using bytes = std::vector<uint8_t>;
+
+bytes u32(uint32_t v)
+{
+    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+bytes cat(bytes a, const bytes &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Got {
+    vt_cmd_pkg pkg;
+    bytes data() const { return {pkg.cmd_dat, pkg.cmd_dat + pkg.cmd_len}; }
+    uint32_t word() const
+    {
+        uint32_t v = 0;
+        std::memcpy(&v, pkg.cmd_dat, std::min<uint32_t>(4, pkg.cmd_len));
+        return v;
+    }
+};
+
+class DsmDevWaits : public AccessorTest
+{
+  protected:
+    void SetUp() override
+    {
+        AccessorTest::SetUp();
+        vt_clock_manual_install({1000000, 0});
+        ASSERT_EQ(module_init(0, 456, MNG_ACTION_TYPE_NUM, VT_MNG_ACTION_SIZE), 0);
+        ASSERT_EQ(req_engine_register(kMngFamilyTables, kMngFamilyTableCount), 0);
+        for (uint32_t m = 1; m <= 6; ++m) {
+            ASSERT_EQ(vt_eps_init(m, &peer[m]), 0);
+        }
+    }
+    void TearDown() override
+    {
+        for (uint32_t m = 1; m <= 6; ++m) {
+            shmdt(peer[m].to_mng);
+            shmdt(peer[m].to_mod);
+        }
+        vt_eps_detach_all();
+        vt_log_detach_ring();
+        req_engine_reset();
+        vt_action_type_reset();
+        vt_cmd_parser_reset();
+        vt_clock_set_source(nullptr);
+        AccessorTest::TearDown();
+    }
+    void send(uint32_t from, uint32_t type, uint32_t act, uint32_t id, const bytes &data)
+    {
+        vt_cmd_pkg p = make_pkg(type, act, id, std::string(data.begin(), data.end()));
+        ASSERT_EQ(vt_ring_send(peer[from].to_mng, &p), 0);
+        pump();
+    }
+    void pump()
+    {
+        while (module_run_pass() == 0) {
+        }
+    }
+    std::optional<Got> recv(uint32_t m)
+    {
+        const uint8_t *slot = nullptr;
+        if (vt_ring_recv(peer[m].to_mod, &slot) != 0) {
+            return std::nullopt;
+        }
+        Got g{};
+        std::memcpy(&g.pkg, slot,
+                    VT_CMD_HEAD_LEN +
+                        std::min<uint32_t>(reinterpret_cast<const vt_cmd_pkg *>(slot)->cmd_len, VT_CMD_DAT_MAX));
+        vt_ring_release(peer[m].to_mod);
+        return g;
+    }
+    // Every packet module m receives until it gets one with `cmd_id`, tick by
+    // tick; the tick it arrived at (-1 when none within max_ticks).
+    int ticks_until(uint32_t m, uint32_t cmd_id, int max_ticks, Got *out)
+    {
+        for (int t = 1; t <= max_ticks; ++t) {
+            vt_clock_manual_advance(100000);
+            pump();
+            while (auto g = recv(m)) {
+                if (g->pkg.cmd_id == cmd_id) {
+                    *out = *g;
+                    return t;
+                }
+            }
+        }
+        return -1;
+    }
+    void drain(uint32_t m)
+    {
+        while (recv(m)) {
+        }
+    }
+
+    vt_eps peer[7] = {};
+};
+
+constexpr uint32_t DSM = 2, MISC = 3, GNSS = 1;
+
+// A request the owner never answers: the requester's answer (3 for a
+// setting, zeros for a query) comes at the tick the scheme's waits add up to.
+TEST_F(DsmDevWaits, SilentOwnerIsAnsweredAfterTheSchemesTotalWait)
+{
+    struct Case {
+        uint32_t cmd;
+        bytes req;
+        uint32_t owner, owner_cmd, answer_id;
+        int ticks;
+        uint32_t word; // the answer's first word
+    } cases[] = {
+        {177, u32(1), MISC, 37, 99, 1800, 3},        // budget: first 50, budget 1800, step 50
+        {178, u32(0), MISC, 35, 99, 1800, 3},        //
+        {180, u32(0), MISC, 38, 99, 1200, 3},        // budget 1200
+        {181, u32(0), MISC, 39, 99, 1800, 3},        //
+        {218, u32(2), MISC, 64, 99, 600, 3},         // budget 600
+        {222, u32(0), MISC, 67, 99, 99 + 3 * 80, 3}, // counted retry: first 99, re-arm 80
+        {239, u32(0), DSM, 101, 62, 160, 0},         // budget 160, answered zeros
+        {204, u32(2), MISC, 54, 99, 80, 3},          // sent twice: first waits 80, 160, 240, 160
+        {206, u32(0x43e14000), MISC, 55, 99, 160, 3},
+        {208, u32(3), MISC, 56, 99, 240, 3},
+        {210, u32(3), MISC, 57, 99, 160, 3},
+        {418, cat(u32(DSM), bytes(33, 0)), MISC, 62, 2, 80 + 3 * 99, 3}, // counted retry: first 80, re-arm 99
+        {422, cat(u32(DSM), u32(1)), MISC, 62, 2, 80 + 3 * 99, 3},
+        {424, cat(u32(DSM), u32(1)), MISC, 62, 2, 80 + 3 * 99, 3},
+        {426, cat(u32(DSM), bytes(25, 0)), MISC, 62, 2, 80 + 3 * 99, 3},
+        {400, cat(u32(DSM), u32(1)), GNSS, 36, 2, 90 + 50, 3}, // position asked twice
+        {401, cat(u32(DSM), u32(1)), 4, 41, 2, 80, 3},
+    };
+    for (const Case &c : cases) {
+        drain(c.owner);
+        send(DSM, VT_CMD_TYPE_ASK, 31, c.cmd, c.req);
+        auto fwd = recv(c.owner);
+        ASSERT_TRUE(fwd) << c.cmd;
+        EXPECT_EQ(fwd->pkg.cmd_id, c.owner_cmd) << c.cmd;
+        Got g{};
+        EXPECT_EQ(ticks_until(DSM, c.answer_id, 2000, &g), c.ticks) << c.cmd;
+        EXPECT_EQ(g.pkg.act_id, 31u) << c.cmd;
+        EXPECT_EQ(g.word(), c.word) << c.cmd;
+        EXPECT_EQ(vt_action_in_use_count(), 0u) << c.cmd;
+        EXPECT_EQ(req_engine_kept_in_use(), 0u) << c.cmd;
+    }
+}
+
+// set_radio_fec with a silent misc: answered 3 after 80 + 3 x 99 ticks, and
+// the changed record stays stored; a refusal puts the previous one back.
+TEST_F(DsmDevWaits, RadioFecKeepsTheChangeOnSilenceAndRestoresOnRefusal)
+{
+    send(DSM, VT_CMD_TYPE_ASK, 5, 424, cat(u32(DSM), u32(1)));
+    ASSERT_TRUE(recv(MISC));
+    Got g{};
+    EXPECT_EQ(ticks_until(DSM, 2, 400, &g), 80 + 3 * 99);
+    EXPECT_EQ(g.word(), 3u);
+    radio_addtion rec{};
+    ASSERT_EQ(radio_addtion_get(&rec), 0);
+    EXPECT_EQ(rec.fec, 1u);
+
+    send(DSM, VT_CMD_TYPE_ASK, 6, 424, cat(u32(DSM), u32(0)));
+    auto fwd = recv(MISC);
+    ASSERT_TRUE(fwd);
+    ASSERT_EQ(radio_addtion_get(&rec), 0);
+    EXPECT_EQ(rec.fec, 0u); // stored at once
+    send(MISC, VT_CMD_TYPE_ANSWER, fwd->pkg.act_id, 62, u32(2));
+    auto ans = recv(DSM);
+    ASSERT_TRUE(ans);
+    EXPECT_EQ(ans->pkg.cmd_id, 2u);
+    EXPECT_EQ(ans->word(), 2u);
+    ASSERT_EQ(radio_addtion_get(&rec), 0);
+    EXPECT_EQ(rec.fec, 1u); // the previous record is back
+    EXPECT_EQ(vt_action_in_use_count(), 0u);
+}
+
+// The repeat of a radio setting: dsm is answered after misc's first answer;
+// misc's silence to the repeat ends it after 80 ticks without a second answer.
+TEST_F(DsmDevWaits, RadioSettingRepeatEndsQuietly)
+{
+    send(DSM, VT_CMD_TYPE_ASK, 8, 208, u32(3));
+    auto fwd = recv(MISC);
+    ASSERT_TRUE(fwd);
+    send(MISC, VT_CMD_TYPE_ANSWER, fwd->pkg.act_id, 56, u32(1));
+    auto ans = recv(DSM);
+    ASSERT_TRUE(ans);
+    EXPECT_EQ(ans->pkg.cmd_id, 99u);
+    EXPECT_EQ(ans->word(), 1u);
+    auto again = recv(MISC);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pkg.cmd_id, 56u);
+    EXPECT_EQ(again->data(), u32(3));
+    Got g{};
+    EXPECT_EQ(ticks_until(DSM, 99, 100, &g), -1);
+    EXPECT_EQ(vt_action_in_use_count(), 0u);
+}
+} // namespace
