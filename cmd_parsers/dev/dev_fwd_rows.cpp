@@ -135,15 +135,22 @@ req_reply dev_to_mng_cmd__set_buzzer__parser(const req_ctx &ctx)
     return reply_result(1);
 }
 
-#define DEV_CUSTOM(id, name, rlen, aid, alen, fn)                                                                      \
-    {                                                                                                                  \
-        .cmd_id = id, .verb = name, .shape = REQ_CUSTOM, .req_len = rlen, .answer_id = aid, .answer_len = alen,        \
-        .parser = fn                                                                                                   \
-    }
+// answer_id 0: the family's set result (2).
+constexpr req_row custom(uint32_t id, const char *verb, uint32_t req_len, uint32_t answer_id, uint32_t answer_len,
+                         req_parser_fn parser)
+{
+    return {.cmd_id = id,
+            .verb = verb,
+            .shape = REQ_CUSTOM,
+            .req_len = req_len,
+            .answer_id = answer_id,
+            .answer_len = answer_len,
+            .parser = parser};
+}
 
 const req_row kDevFwdRows[] = {
-    DEV_CUSTOM(400, "set_record_stream_open", 4, 0, 4, dev_to_mng_cmd__set_record_stream_open__parser),
-    DEV_CUSTOM(401, "set_record_stream_close", 4, 0, 4, dev_to_mng_cmd__set_record_stream_close__parser),
+    custom(400, "set_record_stream_open", 4, 0, 4, dev_to_mng_cmd__set_record_stream_open__parser),
+    custom(401, "set_record_stream_close", 4, 0, 4, dev_to_mng_cmd__set_record_stream_close__parser),
     {.cmd_id = 418,
      .verb = "set_radio_addtion_para",
      .shape = REQ_FWD_SET,
@@ -156,11 +163,11 @@ const req_row kDevFwdRows[] = {
      .fwd_len = sizeof(radio_addtion),
      .owner_cmd_name = "SET_RADIO_ADDTION_PARA",
      .wait = wait_retry(RADIO_ADDTION_FIRST_WAIT, RADIO_ADDTION_REARM)},
-    DEV_CUSTOM(422, "set_radio_sensitivity", 4, 0, 4, radio_field<RADIO_FIELD_SENSITIVITY>),
-    DEV_CUSTOM(424, "set_radio_fec", 4, 0, 4, radio_field<RADIO_FIELD_FEC>),
-    DEV_CUSTOM(426, "set_radio_callsign", sizeof(radio_callsign), 0, 4, radio_field<RADIO_FIELD_CALLSIGN>),
-    DEV_CUSTOM(428, "refresh_radio_channel_list", 0, 0, 4, dev_to_mng_cmd__refresh_radio_channel_list__parser),
-    DEV_CUSTOM(431, "set_userlog_config", CONF_USERLOG_FLAGS, 0, 4, dev_to_mng_cmd__set_userlog_config__parser),
+    custom(422, "set_radio_sensitivity", 4, 0, 4, radio_field<RADIO_FIELD_SENSITIVITY>),
+    custom(424, "set_radio_fec", 4, 0, 4, radio_field<RADIO_FIELD_FEC>),
+    custom(426, "set_radio_callsign", sizeof(radio_callsign), 0, 4, radio_field<RADIO_FIELD_CALLSIGN>),
+    custom(428, "refresh_radio_channel_list", 0, 0, 4, dev_to_mng_cmd__refresh_radio_channel_list__parser),
+    custom(431, "set_userlog_config", CONF_USERLOG_FLAGS, 0, 4, dev_to_mng_cmd__set_userlog_config__parser),
     {.cmd_id = 440,
      .verb = "get_gnss_version",
      .shape = REQ_FWD_QUERY,
@@ -173,11 +180,11 @@ const req_row kDevFwdRows[] = {
      .fwd_len = 1,
      .owner_cmd_name = "GET_GNSS_VERSION",
      .wait = wait_single(80)},
-    DEV_CUSTOM(441, "set_1pps_ctrl", 1, 0, 4, dev_to_mng_cmd__set_1pps_ctrl__parser),
-    DEV_CUSTOM(442, "get_1pps_stat", 0, 24, 1, dev_to_mng_cmd__get_1pps_stat__parser),
-    DEV_CUSTOM(444, "set_cloud_service_para", sizeof(conf_cloud_service_para), 0, 4,
-               dev_to_mng_cmd__set_cloud_service_para__parser),
-    DEV_CUSTOM(452, "set_buzzer", sizeof(conf_buzzer_control), 0, 4, dev_to_mng_cmd__set_buzzer__parser),
+    custom(441, "set_1pps_ctrl", 1, 0, 4, dev_to_mng_cmd__set_1pps_ctrl__parser),
+    custom(442, "get_1pps_stat", 0, 24, 1, dev_to_mng_cmd__get_1pps_stat__parser),
+    custom(444, "set_cloud_service_para", sizeof(conf_cloud_service_para), 0, 4,
+           dev_to_mng_cmd__set_cloud_service_para__parser),
+    custom(452, "set_buzzer", sizeof(conf_buzzer_control), 0, 4, dev_to_mng_cmd__set_buzzer__parser),
     {.cmd_id = 454,
      .verb = "reset_gnss",
      .shape = REQ_FWD_SET,

@@ -110,8 +110,9 @@ int dsm_read_hardware_info(uint8_t *out, uint32_t len)
 
 int dsm_read_firmware_version(uint8_t *out, uint32_t len)
 {
+    static constexpr char kVersion[] = VT_FIRMWARE_VERSION;
     std::memset(out, 0, len);
-    std::memcpy(out, VT_FIRMWARE_VERSION, std::min<size_t>(len - 1, strlen(VT_FIRMWARE_VERSION)));
+    std::memcpy(out, kVersion, std::min<size_t>(len, sizeof(kVersion)));
     return 0;
 }
 

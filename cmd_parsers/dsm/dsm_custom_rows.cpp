@@ -130,34 +130,34 @@ req_reply dsm_to_mng_cmd__set_datalink_mode__parser(const req_ctx &ctx)
     return reply_none();
 }
 
-#define DSM_TWICE(id, name, cmd, wait)                                                                                 \
-    {                                                                                                                  \
-        .cmd_id = id, .verb = name, .shape = REQ_CUSTOM, .req_len = 4, .answer_len = 4,                                \
-        .parser = radio_twice<cmd, wait>                                                                               \
-    }
-#define DSM_SILENT(id, name, rlen, fn)                                                                                 \
-    {                                                                                                                  \
-        .cmd_id = id, .verb = name, .shape = REQ_CUSTOM, .req_len = rlen, .parser = fn, .no_answer = true              \
-    }
+constexpr req_row twice(uint32_t id, const char *verb, req_parser_fn parser)
+{
+    return {.cmd_id = id, .verb = verb, .shape = REQ_CUSTOM, .req_len = 4, .answer_len = 4, .parser = parser};
+}
+
+constexpr req_row silent(uint32_t id, const char *verb, uint32_t req_len, req_parser_fn parser)
+{
+    return {.cmd_id = id, .verb = verb, .shape = REQ_CUSTOM, .req_len = req_len, .parser = parser, .no_answer = true};
+}
 
 const req_row kDsmCustomRows[] = {
-    DSM_TWICE(204, "set_radio_power", RADIO_TWICE_POWER, 80),
-    DSM_TWICE(206, "set_radio_frequency", RADIO_TWICE_FREQUENCY, 160),
-    DSM_TWICE(208, "set_radio_protocol", RADIO_TWICE_PROTOCOL, 240),
-    DSM_TWICE(210, "set_radio_stepper", RADIO_TWICE_STEPPER, 160),
+    twice(204, "set_radio_power", radio_twice<RADIO_TWICE_POWER, 80>),
+    twice(206, "set_radio_frequency", radio_twice<RADIO_TWICE_FREQUENCY, 160>),
+    twice(208, "set_radio_protocol", radio_twice<RADIO_TWICE_PROTOCOL, 240>),
+    twice(210, "set_radio_stepper", radio_twice<RADIO_TWICE_STEPPER, 160>),
     {.cmd_id = 240,
      .verb = "set_record_para",
      .shape = REQ_CUSTOM,
      .req_len = sizeof(dsm_record_para),
      .answer_len = 4,
      .parser = dsm_to_mng_cmd__set_record_para__parser},
-    DSM_SILENT(250, "set_power_off", 4, dsm_to_mng_cmd__set_power_off__parser),
-    DSM_SILENT(251, "set_reboot_system", 4, dsm_to_mng_cmd__set_reboot_system__parser),
-    DSM_SILENT(255, "report_status", 4, dsm_to_mng_cmd__report_status__parser),
-    DSM_SILENT(264, "sub_gnss_data", sizeof(dsm_sub_record), dsm_to_mng_cmd__sub_gnss_data__parser),
-    DSM_SILENT(266, "publish_different_data", kDiffBlock, dsm_to_mng_cmd__publish_different_data__parser),
-    DSM_SILENT(270, "set_datalink_mode", 4, dsm_to_mng_cmd__set_datalink_mode__parser),
-    DSM_SILENT(277, "recv_ptu_dat", kPtuBlock, dsm_to_mng_cmd__recv_ptu_dat__parser),
+    silent(250, "set_power_off", 4, dsm_to_mng_cmd__set_power_off__parser),
+    silent(251, "set_reboot_system", 4, dsm_to_mng_cmd__set_reboot_system__parser),
+    silent(255, "report_status", 4, dsm_to_mng_cmd__report_status__parser),
+    silent(264, "sub_gnss_data", sizeof(dsm_sub_record), dsm_to_mng_cmd__sub_gnss_data__parser),
+    silent(266, "publish_different_data", kDiffBlock, dsm_to_mng_cmd__publish_different_data__parser),
+    silent(270, "set_datalink_mode", 4, dsm_to_mng_cmd__set_datalink_mode__parser),
+    silent(277, "recv_ptu_dat", kPtuBlock, dsm_to_mng_cmd__recv_ptu_dat__parser),
 };
 } // namespace
 

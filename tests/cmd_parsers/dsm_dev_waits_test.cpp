@@ -127,29 +127,28 @@ constexpr uint32_t DSM = 2, MISC = 3, GNSS = 1;
 TEST_F(DsmDevWaits, SilentOwnerIsAnsweredAfterTheSchemesTotalWait)
 {
     struct Case {
-        uint32_t cmd;
         bytes req;
-        uint32_t owner, owner_cmd, answer_id;
+        uint32_t cmd, owner, owner_cmd, answer_id;
         int ticks;
         uint32_t word; // the answer's first word
     } cases[] = {
-        {177, u32(1), MISC, 37, 99, 1800, 3},        // budget: first 50, budget 1800, step 50
-        {178, u32(0), MISC, 35, 99, 1800, 3},        //
-        {180, u32(0), MISC, 38, 99, 1200, 3},        // budget 1200
-        {181, u32(0), MISC, 39, 99, 1800, 3},        //
-        {218, u32(2), MISC, 64, 99, 600, 3},         // budget 600
-        {222, u32(0), MISC, 67, 99, 99 + 3 * 80, 3}, // counted retry: first 99, re-arm 80
-        {239, u32(0), DSM, 101, 62, 160, 0},         // budget 160, answered zeros
-        {204, u32(2), MISC, 54, 99, 80, 3},          // sent twice: first waits 80, 160, 240, 160
-        {206, u32(0x43e14000), MISC, 55, 99, 160, 3},
-        {208, u32(3), MISC, 56, 99, 240, 3},
-        {210, u32(3), MISC, 57, 99, 160, 3},
-        {418, cat(u32(DSM), bytes(33, 0)), MISC, 62, 2, 80 + 3 * 99, 3}, // counted retry: first 80, re-arm 99
-        {422, cat(u32(DSM), u32(1)), MISC, 62, 2, 80 + 3 * 99, 3},
-        {424, cat(u32(DSM), u32(1)), MISC, 62, 2, 80 + 3 * 99, 3},
-        {426, cat(u32(DSM), bytes(25, 0)), MISC, 62, 2, 80 + 3 * 99, 3},
-        {400, cat(u32(DSM), u32(1)), GNSS, 36, 2, 90 + 50, 3}, // position asked twice
-        {401, cat(u32(DSM), u32(1)), 4, 41, 2, 80, 3},
+        {u32(1), 177, MISC, 37, 99, 1800, 3},        // budget: first 50, budget 1800, step 50
+        {u32(0), 178, MISC, 35, 99, 1800, 3},        //
+        {u32(0), 180, MISC, 38, 99, 1200, 3},        // budget 1200
+        {u32(0), 181, MISC, 39, 99, 1800, 3},        //
+        {u32(2), 218, MISC, 64, 99, 600, 3},         // budget 600
+        {u32(0), 222, MISC, 67, 99, 99 + 3 * 80, 3}, // counted retry: first 99, re-arm 80
+        {u32(0), 239, DSM, 101, 62, 160, 0},         // budget 160, answered zeros
+        {u32(2), 204, MISC, 54, 99, 80, 3},          // sent twice: first waits 80, 160, 240, 160
+        {u32(0x43e14000), 206, MISC, 55, 99, 160, 3},
+        {u32(3), 208, MISC, 56, 99, 240, 3},
+        {u32(3), 210, MISC, 57, 99, 160, 3},
+        {cat(u32(DSM), bytes(33, 0)), 418, MISC, 62, 2, 80 + 3 * 99, 3}, // counted retry: first 80, re-arm 99
+        {cat(u32(DSM), u32(1)), 422, MISC, 62, 2, 80 + 3 * 99, 3},
+        {cat(u32(DSM), u32(1)), 424, MISC, 62, 2, 80 + 3 * 99, 3},
+        {cat(u32(DSM), bytes(25, 0)), 426, MISC, 62, 2, 80 + 3 * 99, 3},
+        {cat(u32(DSM), u32(1)), 400, GNSS, 36, 2, 90 + 50, 3}, // position asked twice
+        {cat(u32(DSM), u32(1)), 401, 4, 41, 2, 80, 3},
     };
     for (const Case &c : cases) {
         drain(c.owner);
