@@ -11,7 +11,7 @@
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 
 mem_pool *s_requst_node_pool = nullptr;
 

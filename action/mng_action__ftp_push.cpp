@@ -372,19 +372,9 @@ int record_ftp_push_log(uint32_t channel, uint32_t result, const char *local_fil
 int send_record_ftp_push_failure_mail(uint32_t channel, const char *local_file)
 {
     VT_LOG(VT_LOG_INFO, "mng nofity mail receiver record ftp push failure\n");
-    static vt_cmd_pkg pkg;
-    pkg = {};
-    pkg.cmd_type = VT_CMD_TYPE_ASK;
-    pkg.act_id = VT_ACT_ID_NONE;
-    pkg.cmd_id = DEV_TO_MNG_CMD_ID__EMAIL_ALERT;
-    pkg.cmd_len = sizeof(dev_email_alert_req);
-    dev_email_alert_req req{};
-    req.mod_id = 0;
-    req.kind = MAIL_KIND_FTP_PUSH_FAIL;
-    snprintf(req.text, sizeof(req.text), "channel:%d  %s", static_cast<int>(channel),
-             local_file != nullptr ? local_file : "");
-    memcpy(pkg.cmd_dat, &req, sizeof(req));
-    return dev_to_mng_cmd__email_alert__parser(reinterpret_cast<const uint8_t *>(&pkg));
+    char text[sizeof(dev_email_alert_req::text)];
+    snprintf(text, sizeof(text), "channel:%d  %s", static_cast<int>(channel), local_file != nullptr ? local_file : "");
+    return send_mail(MAIL_KIND_FTP_PUSH_FAIL, text);
 }
 
 uint32_t mng_ftp_push_queue_count()

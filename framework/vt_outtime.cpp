@@ -320,3 +320,12 @@ int vt_action_start(uint32_t type, uint32_t req_cmd_id, uint32_t req_act_id, uin
     *out = act;
     return 0;
 }
+
+uint32_t vt_outtime_armed_count()
+{
+    uint32_t n = 0;
+    for (uint32_t s = 0; g_wheel.slots != nullptr && s < g_wheel.time_num; ++s) {
+        n += g_wheel.slots[s].count;
+    }
+    return n;
+}

@@ -19,3 +19,6 @@ int vt_outtime_task();
 // Allocate an action of `type`, file it and arm it `ticks` ahead; fills the
 // requester ids. On failure nothing stays allocated.
 int vt_action_start(uint32_t type, uint32_t req_cmd_id, uint32_t req_act_id, uint32_t ticks, vt_action **act);
+
+// Timeout entries armed in the wheel (diagnostics).
+uint32_t vt_outtime_armed_count();

@@ -18,7 +18,7 @@
 #include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "tests/support/sandbox.h"
 
 namespace

@@ -24,7 +24,7 @@
 #include "framework/vt_module.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_parser.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 #include "tests/conf/conf_fixture.h"
 #include "tests/framework/framework_fixture.h"

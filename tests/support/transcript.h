@@ -6,7 +6,8 @@
 // --u32 N, --i32 N, --f32 X, --f64 X, --str TEXT, --strn W TEXT, --hex HEX.
 //
 //   @hw platform2                 the manager starts with etc/hw/platform2.sys
-//   @conf Path.To.Key JSON        ... with this value in the configuration
+//   @conf Path.To.Key JSON        ... with this value in the configuration (a bare
+//                                 word that is not JSON is a text value)
 //   @file /abs/path TEXT          ... with this file in the root
 //   cgi ask 25 --u8 12            cgi asks id 25 (a fresh act_id)
 //   gnss expect 44 --u8 12        gnss receives id 44, payload exactly these bytes

@@ -271,7 +271,7 @@ class Player
         json_error_t jerr;
         json_t *want = json_loads(w[2].c_str(), JSON_DECODE_ANY, &jerr);
         if (want == nullptr) {
-            return "bad JSON value";
+            want = json_string(w[2].c_str()); // a bare word is a text value
         }
         std::string seen = "(no file)";
         bool ok = wait_for(

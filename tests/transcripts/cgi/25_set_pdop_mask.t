@@ -13,3 +13,12 @@ gnss answer 3 --u32 2
 cgi expect 105 --u32 2
 cgi ask 26
 cgi expect 48 --u8 12
+# Two in flight: each gets its own action and its own answer.
+cgi ask 25 --u8 4
+cgi ask 25 --u8 5
+gnss expect 44 --u8 4
+gnss answer 3 --u32 1
+gnss expect 44 --u8 5
+gnss answer 3 --u32 1
+cgi expect 105 --u32 1
+cgi expect 105 --u32 1
