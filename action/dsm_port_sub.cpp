@@ -6,7 +6,7 @@
 #include "conf/conf_subpub.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 
 namespace
 {
