@@ -71,14 +71,16 @@ bool blh_valid(const record_stream_blh &p)
            std::fabs(p.l) <= 180 && (p.b != 0 || p.l != 0);
 }
 
-// The stream takes the raw data at its own rate and the ephemeris at 1 Hz.
+// The stream takes the raw data at its own rate (1 Hz when it has none) and
+// the ephemeris as they come.
 void register_stream(uint32_t rec_id)
 {
     conf_record_stream s{};
-    uint32_t frq = conf_get_record_para(rec_id, &s) == 0 ? s.dataFrequence : DAT_FRQ_1HZ;
+    uint32_t frq =
+        conf_get_record_para(rec_id, &s) == 0 && s.dataFrequence > DAT_FRQ_OFF ? s.dataFrequence : DAT_FRQ_1HZ;
     for (uint32_t dat : kStreamData) {
         bool raw = dat == DAT_ID_RAW || dat == DAT_ID_RAW2;
-        reg_dat_requester(dat, VT_MOD_ID_FILE, rec_id, {raw ? frq : DAT_FRQ_1HZ, 0});
+        reg_dat_requester(dat, VT_MOD_ID_FILE, rec_id, {raw ? frq : DAT_FRQ_AUTO, 0});
     }
 }
 

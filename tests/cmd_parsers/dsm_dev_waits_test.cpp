@@ -7,14 +7,18 @@
 #include <sys/shm.h>
 #include <vector>
 
+#include "action/mng_action__dat_sub_pub.h"
 #include "action/radio_addtion.h"
+#include "action/record_stream.h"
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_tables.h"
+#include "conf/conf_record.h"
 #include "framework/vt_action.h"
 #include "framework/vt_action_types.h"
 #include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
+#include "framework/vt_module_ids.h"
 #include "framework/vt_parser.h"
 #include "tests/conf/conf_accessor_fixture.h"
 #include "tests/framework/framework_fixture.h"
@@ -63,6 +67,7 @@ class DsmDevWaits : public AccessorTest
             shmdt(peer[m].to_mng);
             shmdt(peer[m].to_mod);
         }
+        dat_src_manger_reset();
         vt_eps_detach_all();
         vt_log_detach_ring();
         req_engine_reset();
@@ -212,5 +217,58 @@ TEST_F(DsmDevWaits, RadioSettingRepeatEndsQuietly)
     Got g{};
     EXPECT_EQ(ticks_until(DSM, 99, 100, &g), -1);
     EXPECT_EQ(vt_action_in_use_count(), 0u);
+}
+
+bytes blh(uint32_t valid, double b, double l, double h)
+{
+    record_stream_blh p{valid, b, l, h};
+    const auto *raw = reinterpret_cast<const uint8_t *>(&p);
+    return {raw, raw + sizeof(p)};
+}
+
+// A record stream becomes a requester of the raw and ephemeris data only once
+// gnss gives a valid position; closing it takes it off again.
+TEST_F(DsmDevWaits, RecordStreamRegistersOnlyWithAValidPosition)
+{
+    ASSERT_EQ(mng_config_file_init(), 0);
+    ASSERT_EQ(dat_src_manger_init(), 0);
+    drain(DSM);
+    drain(4);
+    auto registered = [](uint32_t dat, uint32_t stream) {
+        return find_requester(dat_src_get(dat), VT_MOD_ID_FILE, stream) != nullptr;
+    };
+    drain(GNSS);
+    send(DSM, VT_CMD_TYPE_ASK, 40, 400, cat(u32(DSM), u32(3)));
+    auto ask = recv(GNSS);
+    ASSERT_TRUE(ask);
+    send(GNSS, VT_CMD_TYPE_ANSWER, ask->pkg.act_id, 36, blh(0, 30.5, 114.25, 20));
+    auto ans = recv(DSM);
+    ASSERT_TRUE(ans);
+    EXPECT_EQ(ans->word(), 2u);
+    EXPECT_FALSE(registered(DAT_ID_RAW, 3));
+    EXPECT_FALSE(recv(4)); // the recorder is not asked to open it
+
+    send(DSM, VT_CMD_TYPE_ASK, 41, 400, cat(u32(DSM), u32(3)));
+    ask = recv(GNSS);
+    ASSERT_TRUE(ask);
+    send(GNSS, VT_CMD_TYPE_ANSWER, ask->pkg.act_id, 36, blh(1, 30.5, 114.25, 20));
+    for (uint32_t dat : {DAT_ID_RAW, DAT_ID_RAW2, DAT_ID_EPH, DAT_ID_EPH2}) {
+        EXPECT_TRUE(registered(dat, 3)) << dat;
+    }
+    auto open = recv(4);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->pkg.cmd_id, RECORD_STREAM_FILE_OPEN);
+    send(4, VT_CMD_TYPE_ANSWER, open->pkg.act_id, 40, u32(1));
+    ans = recv(DSM);
+    ASSERT_TRUE(ans);
+    EXPECT_EQ(ans->pkg.act_id, 41u);
+    EXPECT_EQ(ans->word(), 1u);
+
+    send(DSM, VT_CMD_TYPE_ASK, 42, 401, cat(u32(DSM), u32(3)));
+    auto close = recv(4);
+    ASSERT_TRUE(close);
+    send(4, VT_CMD_TYPE_ANSWER, close->pkg.act_id, 41, u32(1));
+    EXPECT_FALSE(registered(DAT_ID_RAW, 3));
+    EXPECT_FALSE(registered(DAT_ID_EPH, 3));
 }
 } // namespace
