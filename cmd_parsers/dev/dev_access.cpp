@@ -68,15 +68,27 @@ int dev_read_radio_channel_list_no_limit(uint8_t *out, uint32_t len)
     return put(out, len, list);
 }
 
+// The record's doubles lie at unaligned offsets: the accessors fill aligned copies.
 int dev_read_recent_base_position(uint8_t *out, uint32_t len)
 {
-    dev_recent_positions p{};
-    if (conf_get_recent_position(p.b, p.l, p.h, &p.count) != 0) {
+    double b[CONF_RECENT_POSITION_MAX] = {}, l[CONF_RECENT_POSITION_MAX] = {}, h[CONF_RECENT_POSITION_MAX] = {};
+    uint32_t count = 0;
+    if (conf_get_recent_position(b, l, h, &count) != 0) {
         return -1;
     }
     // The tord and the last position are optional: zeros when not stored.
-    conf_get_tord(&p.tord);
-    conf_get_last_position(&p.last_b, &p.last_l, &p.last_h);
+    double tord = 0, last_b = 0, last_l = 0, last_h = 0;
+    conf_get_tord(&tord);
+    conf_get_last_position(&last_b, &last_l, &last_h);
+    dev_recent_positions p{};
+    p.count = count;
+    p.tord = tord;
+    p.last_b = last_b;
+    p.last_l = last_l;
+    p.last_h = last_h;
+    std::memcpy(p.b, b, sizeof(b));
+    std::memcpy(p.l, l, sizeof(l));
+    std::memcpy(p.h, h, sizeof(h));
     return put(out, len, p);
 }
 
@@ -158,7 +170,11 @@ int dev_write_recent_base_position(const uint8_t *in, uint32_t len)
         VT_LOG(VT_LOG_ERROR, "recent position count( %u ) out of range\n", static_cast<unsigned>(p.count));
         return -1;
     }
-    if (conf_set_recent_position(p.b, p.l, p.h, p.count) != 0) {
+    double b[CONF_RECENT_POSITION_MAX], l[CONF_RECENT_POSITION_MAX], h[CONF_RECENT_POSITION_MAX];
+    std::memcpy(b, p.b, sizeof(b));
+    std::memcpy(l, p.l, sizeof(l));
+    std::memcpy(h, p.h, sizeof(h));
+    if (conf_set_recent_position(b, l, h, p.count) != 0) {
         return -1;
     }
     return conf_set_tord(p.tord);
