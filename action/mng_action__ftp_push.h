@@ -40,11 +40,12 @@ int mng_init__ftp_push_queue();
 // Start-up: allocates the queue timer and arms it for 99 ticks.
 int mng_check_ftp_push_init();
 
-// The recorder's request: queues one file; no answer.
+// The recorder's request: queues one file; no answer. -1 (logged) when the
+// queue already holds FTP_PUSH_QUEUE_MAX entries, the running one included.
 int file_to_mng_cmd__set_ftp_push_file__parser(const uint8_t *pkg);
 
 // Starts the head's upload when possible: 0 started, MW_FTP_PUT_RUNNING when
-// the head is already running, -1 when the queue is empty or was emptied.
+// the head is already running, -1 when the queue is empty.
 int mng_check_ftp_push();
 
 // Appends one line to the push log.

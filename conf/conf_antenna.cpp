@@ -224,7 +224,7 @@ int mng_get_phase_high(double *phase_high)
     uint32_t machine = mng_machine_type();
     double offset = 0;
     if (platform == 1) {
-        FILE *fp = std::fopen(vt_path(CONF_ANTENNA_TABLE).c_str(), "r");
+        FILE *fp = std::fopen(vt_path(CONF_ANTENNA_TABLE).c_str(), "re");
         if (fp == nullptr) {
             VT_LOG(VT_LOG_ERROR, "can not open %s!\n", CONF_ANTENNA_TABLE);
             return MNG_PHASE_HIGH_FAILURE;

@@ -48,7 +48,7 @@ uint32_t true_unless_false(json_t *node, const char *key)
 // when the file cannot be read.
 void read_anti_theft(char *buf, size_t len)
 {
-    FILE *f = fopen(vt_path(kCloudPasswdFile).c_str(), "r");
+    FILE *f = fopen(vt_path(kCloudPasswdFile).c_str(), "re");
     if (f == nullptr) {
         conf_factory_string(CS "AntiTheftPasswd", buf, len);
         return;

@@ -12,6 +12,9 @@
 #include <jansson.h>
 
 enum : uint32_t {
+    // The configuration and its companions hold passwords: owner only. The
+    // other modules get settings through the manager, not from the file.
+    CONF_FILE_MODE = 0600,
     CONF_PATH_SIZE = 256,
     CONF_COPY_BLOCK = 2096, // block size of copy_file
 };
@@ -43,7 +46,8 @@ const char *conf_backup_file_path();
 // --- files ---------------------------------------------------------------
 // Copies src over dst. The copy goes to a temporary file beside dst that is
 // synced and renamed over it, so dst is always either the old or the new file.
-int copy_file(const char *src, const char *dst);
+// dst gets `mode`.
+int copy_file(const char *src, const char *dst, unsigned mode = 0644);
 
 // Parses path into the root and checks ConfigMagic and Version. A failed load
 // leaves the root set; the caller frees it.

@@ -243,7 +243,8 @@ int conf_set_wifi_ap_param(const char *ssid, size_t ssid_len, uint32_t password_
     }
     std::string text = hostapd_text(json_string_value(json_object_get(fields, "ssid")),
                                     json_string_value(json_object_get(fields, "password")));
-    if (conf_write_side_file(CONF_HERE, kHostapdFile, text.c_str(), 0644) != 0) {
+    // It holds the Wi-Fi passphrase: readable by root (the daemon) only.
+    if (conf_write_side_file(CONF_HERE, kHostapdFile, text.c_str(), 0600) != 0) {
         json_decref(fields);
         return -1;
     }

@@ -69,7 +69,7 @@ int conf_get_oem_customer_info(char *manufacturer, char *ant_type, char *radio_p
         }
         o[0] = '\0';
     }
-    FILE *fp = std::fopen(vt_path(CONF_OEM_FILE).c_str(), "r");
+    FILE *fp = std::fopen(vt_path(CONF_OEM_FILE).c_str(), "re");
     if (fp == nullptr) {
         VT_LOG(VT_LOG_WARN, "++ oem.cfg not exist...\n");
         return -1;

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <pthread.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,7 +204,7 @@ int sys_cmd_capture(const char *text, std::string &out)
         return -1;
     }
     fflush(nullptr);
-    FILE *fp = popen(text, "r");
+    FILE *fp = popen(text, "re");
     if (fp == nullptr) {
         return -1;
     }
