@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "action/dsm_port_sub.h"
+#include "action/cgi_port_sub.h"
 #include "action/radio_twice.h"
 #include "action/system_reboot.h"
 #include "cmd_parsers/dsm/dsm_payloads.h"
@@ -97,7 +97,7 @@ req_reply dsm_to_mng_cmd__sub_gnss_data__parser(const req_ctx &ctx)
 {
     dsm_sub_record r{};
     std::memcpy(&r, ctx.param, std::min<uint32_t>(ctx.param_len, sizeof(r)));
-    dsm_port_sub(r.io_id, r.dat_id, r.frq, r.param);
+    sub_gnss_data_for_dsm(r.io_id, r.dat_id, r.frq, r.param);
     return reply_none();
 }
 
