@@ -133,7 +133,7 @@ int ui_read_language(uint8_t *out, uint32_t len)
     char other[CONF_OEM_LINE_MAX + 1];
     char type[CONF_OEM_LINE_MAX + 1];
     if (conf_get_oem_customer_info(other, other, other, type, sizeof(type)) == 0) {
-        std::memcpy(rec.rec_type, type, sizeof(rec.rec_type) - 1); // no OEM file: empty
+        vt_text_put(rec.rec_type, type, sizeof(rec.rec_type) - 1); // no OEM file: empty
     }
     return put(out, len, rec);
 }

@@ -1,2 +1,9 @@
+# The start-up switches Wi-Fi sharing on; the query reads the stored switch.
+cgi ask 66
+cgi expect 62 --u32 1
+cgi ask 65 --u32 0
+misc expect 66 --u32 0
+misc answer 66 --u32 1
+cgi expect 105 --u32 1
 cgi ask 66
 cgi expect 62 --u32 0

@@ -1,6 +1,6 @@
 # Access point: command 63 with the stored access-point parameters.
 ui ask 323 --u32 1
-misc expect 63 size 48 --strn 20 receiver
+misc expect 63 size 48 --strn 20 GNSS-SN10001
 misc answer 63 --u32 1
 ui expect 52 --u32 1
 # Client: command 64, stored once misc agrees.

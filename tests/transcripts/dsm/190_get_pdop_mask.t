@@ -1,0 +1,2 @@
+dsm ask 190
+dsm expect 39 --u8 6

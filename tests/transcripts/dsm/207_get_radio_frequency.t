@@ -1,0 +1,2 @@
+dsm ask 207
+dsm expect 46 --f32 463.125

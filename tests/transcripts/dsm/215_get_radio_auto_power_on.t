@@ -1,0 +1,2 @@
+dsm ask 215
+dsm expect 49 --u32 0

@@ -1,0 +1,2 @@
+dsm ask 217
+dsm expect 51 --u32 1

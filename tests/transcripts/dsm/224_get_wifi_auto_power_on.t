@@ -1,0 +1,2 @@
+dsm ask 224
+dsm expect 53 --u32 1
