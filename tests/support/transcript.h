@@ -9,6 +9,7 @@
 //   @conf Path.To.Key JSON        ... with this value in the configuration (a bare
 //                                 word that is not JSON is a text value)
 //   @file /abs/path TEXT          ... with this file in the root
+//   @script /abs/path             ... with a recording script there (called NAME ...)
 //   @startup                      keep what the peers received during start-up
 //                                 (other transcripts begin with empty inboxes)
 //   cgi ask 25 --u8 12            cgi asks id 25 (a fresh act_id)
