@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -101,4 +103,30 @@ std::vector<std::string> sandbox_env(const std::string &root, const std::string 
     env.push_back("PATH=" + path);
     env.push_back("MNG_ROOT=" + root);
     return env;
+}
+
+std::vector<std::string> launched(std::vector<std::string> argv)
+{
+    const char *env = getenv("MNG_LAUNCHER");
+    std::istringstream words(env != nullptr ? env : "");
+    std::vector<std::string> out;
+    for (std::string w; words >> w;) {
+        out.push_back(w);
+    }
+    if (out.empty()) {
+        return argv;
+    }
+    if (out[0].find('/') == std::string::npos) {
+        const char *path = getenv("PATH");
+        std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+        for (std::string dir; std::getline(dirs, dir, ':');) {
+            std::string candidate = (dir.empty() ? "." : dir) + "/" + out[0];
+            if (access(candidate.c_str(), X_OK) == 0) {
+                out[0] = candidate;
+                break;
+            }
+        }
+    }
+    out.insert(out.end(), argv.begin(), argv.end());
+    return out;
 }

@@ -34,6 +34,14 @@ class ChildProcess
     int status_ = 0;
 };
 
+// `argv` of one of the project's own programs (mng, mngctl, mng-peers, the
+// test managers) behind the launcher named by MNG_LAUNCHER, words split at
+// blanks, e.g. "qemu-arm -L /usr/arm-linux-gnueabihf" when the programs are
+// built for the board; unset or empty runs them directly. A launcher without
+// a slash is looked up on PATH. Stubs, scripts and other programs never go
+// through it.
+std::vector<std::string> launched(std::vector<std::string> argv);
+
 // This process's environment with MNG_ROOT set to `root` and `stub_dir` first
 // on PATH.
 std::vector<std::string> sandbox_env(const std::string &root, const std::string &stub_dir);
