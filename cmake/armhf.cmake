@@ -3,8 +3,9 @@
 # Compiler: Debian's g++-arm-linux-gnueabihf. Libraries: Debian's armhf
 # packages installed beside the host's through multiarch (libjansson-dev:armhf,
 # libmxml-dev:armhf, libgtest-dev:armhf, libgmock-dev:armhf), found under
-# /usr/lib/arm-linux-gnueabihf; the C and C++ runtime come with the cross
-# compiler under /usr/arm-linux-gnueabihf.
+# /usr/lib/arm-linux-gnueabihf. The programs link dynamically against glibc,
+# libstdc++, libgcc_s, libjansson.so.4 and libmxml.so.1; under emulation they
+# load Debian's armhf copies of them (scripts/armhf-run).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)

@@ -69,9 +69,9 @@ int filled_pipe(const std::string &data)
 
 // posix_spawnp with the redirections as file actions; `in_pipe` (if >= 0)
 // becomes stdin, `out_pipe` (if >= 0) stdout, `extra_pipe` (if >= 0)
-// descriptor r.extra_fd. No copy of the caller's address space is made (and
-// the C library's fork is never used: it is unsafe in threaded callers and
-// crashes under qemu-user). Returns the pid, or -1 with the reason in `err`.
+// descriptor r.extra_fd. Unlike fork, no copy of the caller's page tables is
+// made, so the cost does not grow with the manager's memory (bench/
+// spawn_bench). Returns the pid, or -1 with the reason in `err`.
 pid_t spawn(const std::vector<std::string> &argv, const sys_cmd_redirect &r, int in_pipe, int out_pipe, int &err,
             int extra_pipe = -1)
 {

@@ -94,7 +94,7 @@ TEST_F(Requests, SilentOwnerIsAnsweredThreeAfterEightSecondsNotEarlier)
     auto waited = std::chrono::steady_clock::now() - sent;
     EXPECT_EQ(a->word(0), 3u);
     EXPECT_GE(waited, 8000ms);
-    EXPECT_LT(waited, 8600ms);
+    EXPECT_LT(waited, launcher_set() ? 9500ms : 8600ms); // an emulated manager runs late, never early
     // A late answer after the timeout is dropped: no second answer.
     auto fwd = mng.peer(1).recv_cmd(44, 100ms);
     ASSERT_TRUE(fwd);

@@ -30,6 +30,15 @@ std::string ChildProcess::start(const std::vector<std::string> &argv_s, const st
     }
     envp.push_back(nullptr);
 
+    // posix_spawn returns once the child has run exec, except where the C
+    // library's vfork is emulated as a fork (qemu-user): there the child, a
+    // copy of this process holding its descriptors and shared-memory
+    // attachments, may still run after the return. The write end of this
+    // close-on-exec pipe lives only in the child: end of file means exec ran.
+    int gate[2];
+    if (pipe2(gate, O_CLOEXEC) != 0) {
+        return std::string("cannot start ") + argv[0] + ": " + strerror(errno);
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -39,6 +48,11 @@ std::string ChildProcess::start(const std::vector<std::string> &argv_s, const st
     pid_t pid = -1;
     int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
+    close(gate[1]);
+    char c = 0;
+    while (rc == 0 && (read(gate[0], &c, 1) < 0 && errno == EINTR)) {
+    }
+    close(gate[0]);
     if (rc != 0) {
         return std::string("cannot start ") + argv[0] + ": " + strerror(rc);
     }
@@ -129,4 +143,10 @@ std::vector<std::string> launched(std::vector<std::string> argv)
     }
     out.insert(out.end(), argv.begin(), argv.end());
     return out;
+}
+
+bool launcher_set()
+{
+    const char *env = getenv("MNG_LAUNCHER");
+    return env != nullptr && env[strspn(env, " \t")] != '\0';
 }

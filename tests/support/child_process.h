@@ -41,6 +41,9 @@ class ChildProcess
 // a slash is looked up on PATH. Stubs, scripts and other programs never go
 // through it.
 std::vector<std::string> launched(std::vector<std::string> argv);
+// True when MNG_LAUNCHER names a launcher: the project's programs then run
+// emulated, later than natively but never earlier.
+bool launcher_set();
 
 // This process's environment with MNG_ROOT set to `root` and `stub_dir` first
 // on PATH.
