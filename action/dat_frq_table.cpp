@@ -7,7 +7,7 @@
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 
 uint32_t s_dat_frq_table[DAT_ID_MAX][DAT_FRQ_ROW_WORDS];
 uint32_t s_raw_max_frq = 0;

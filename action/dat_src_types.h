@@ -2,6 +2,7 @@
 // packets that carry samples to the modules, and the command ids and action
 // types of the publish / subscribe path. One place for every layout.
 #pragma once
+#include "framework/vt_action_types.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -180,6 +181,4 @@ enum : uint32_t {
     MNG_TO_MISC_CMD_DATA__PUBLISH_DAT = 79,
     MNG_TO_FILE_CMD_ID__PUBLISH_DATA = 32,
 
-    MNG_ACTION_TYPE__PUBLISH_DAT = 126,
-    MNG_ACTION_TYPE__SET_BASE_POSITION = 137,
 };

@@ -11,7 +11,7 @@
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 
 mem_pool *s_requst_node_pool = nullptr;
 
@@ -311,11 +311,15 @@ uint32_t dat_src_publish_action_id()
     return s_pub_act_id;
 }
 
-void dat_src_register_tables()
+int dat_src_register_tables()
 {
-    register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__PUBLISH_DAT, mng_action__publish_dat__answer, nullptr);
-    register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__SET_BASE_POSITION, mng_action__set_base_position__answer,
-                         mng_action__set_base_position__outtime);
+    if (register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__PUBLISH_DAT, mng_action__publish_dat__answer, nullptr) !=
+            0 ||
+        register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__SET_BASE_POSITION, mng_action__set_base_position__answer,
+                             mng_action__set_base_position__outtime) != 0) {
+        return -1;
+    }
+    return 0;
 }
 
 int dat_src_manger_init()

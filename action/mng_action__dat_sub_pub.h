@@ -41,7 +41,7 @@ extern mem_pool *s_requst_node_pool;
 int dat_src_manger_init();
 // Registers the action types of the publish path (126) and of the base
 // position command (137). Called once with the other registrations.
-void dat_src_register_tables();
+int dat_src_register_tables();
 // The id of the long-lived publish action (VT_ACT_ID_NONE before start-up).
 uint32_t dat_src_publish_action_id();
 

@@ -78,23 +78,6 @@ void dequeue_head()
     delete e;
 }
 
-// Frees every entry except a running head, whose push action still owns it.
-void empty_queue()
-{
-    push_entry *keep = g_queue.head != nullptr && g_queue.head->busy != 0 ? g_queue.head : nullptr;
-    push_entry *e = keep != nullptr ? keep->next : g_queue.head;
-    while (e != nullptr) {
-        push_entry *next = e->next;
-        delete e;
-        e = next;
-    }
-    if (keep != nullptr) {
-        keep->next = nullptr;
-    }
-    g_queue.head = g_queue.tail = keep;
-    g_queue.count = keep != nullptr ? 1 : 0;
-}
-
 // A path component "..", or a character that would add lines to the push log.
 bool unsafe_path(const std::string &path)
 {
@@ -240,6 +223,14 @@ int file_to_mng_cmd__set_ftp_push_file__parser(const uint8_t *pkg)
            ")\n\n",
            field(rec.user).c_str(), "******", host, remote.c_str(), local.c_str());
 
+    // The limit is kept here, where the queue grows: a burst of requests
+    // between two timer ticks can neither grow it without bound nor make the
+    // timer drop the files already waiting.
+    if (g_queue.count >= FTP_PUSH_QUEUE_MAX) {
+        VT_LOG(VT_LOG_ERROR, "ftp push queue full (%d files): %s not queued\n", static_cast<int>(g_queue.count),
+               local.c_str());
+        return -1;
+    }
     push_entry *e = new push_entry{};
     e->rec = rec;
     e->channel = req.channel;
@@ -253,13 +244,6 @@ int mng_check_ftp_push()
 {
     if (g_queue.count == 0) {
         VT_LOG(VT_LOG_DEBUG, "ftp_push_data_queue_is_empty  ... \n");
-        return -1;
-    }
-    if (g_queue.count > FTP_PUSH_QUEUE_MAX) {
-        uint32_t before = g_queue.count;
-        empty_queue();
-        VT_LOG(VT_LOG_ERROR, "ftp push queue overflow: %d waiting files dropped\n",
-               static_cast<int>(before - g_queue.count));
         return -1;
     }
     push_entry *head = g_queue.head;
@@ -333,7 +317,7 @@ int record_ftp_push_log(uint32_t channel, uint32_t result, const char *local_fil
             VT_LOG(VT_LOG_ERROR, "truncate ftp_push.log failure\n");
         }
     }
-    FILE *fp = fopen(path.c_str(), "a");
+    FILE *fp = fopen(path.c_str(), "ae");
     if (fp == nullptr) {
         VT_LOG(VT_LOG_ERROR, "open ftp_push.log failure\n");
         return -1;
@@ -372,19 +356,9 @@ int record_ftp_push_log(uint32_t channel, uint32_t result, const char *local_fil
 int send_record_ftp_push_failure_mail(uint32_t channel, const char *local_file)
 {
     VT_LOG(VT_LOG_INFO, "mng nofity mail receiver record ftp push failure\n");
-    static vt_cmd_pkg pkg;
-    pkg = {};
-    pkg.cmd_type = VT_CMD_TYPE_ASK;
-    pkg.act_id = VT_ACT_ID_NONE;
-    pkg.cmd_id = DEV_TO_MNG_CMD_ID__EMAIL_ALERT;
-    pkg.cmd_len = sizeof(dev_email_alert_req);
-    dev_email_alert_req req{};
-    req.mod_id = 0;
-    req.kind = MAIL_KIND_FTP_PUSH_FAIL;
-    snprintf(req.text, sizeof(req.text), "channel:%d  %s", static_cast<int>(channel),
-             local_file != nullptr ? local_file : "");
-    memcpy(pkg.cmd_dat, &req, sizeof(req));
-    return dev_to_mng_cmd__email_alert__parser(reinterpret_cast<const uint8_t *>(&pkg));
+    char text[sizeof(dev_email_alert_req::text)];
+    snprintf(text, sizeof(text), "channel:%d  %s", static_cast<int>(channel), local_file != nullptr ? local_file : "");
+    return send_mail(MAIL_KIND_FTP_PUSH_FAIL, text);
 }
 
 uint32_t mng_ftp_push_queue_count()

@@ -3,6 +3,7 @@
 // network workers, a 5-tick action follows it with up to 10 retries, writes
 // one line per finished push into the push log and mails a final failure.
 #pragma once
+#include "framework/vt_action_types.h"
 #include <cstdint>
 
 #include "framework/vt_action.h"
@@ -19,8 +20,6 @@ enum : uint32_t {
     FTP_PUSH_RESULT_FAILURE = 1,
     FTP_PUSH_RESULT_OVERTIME = 2,
 
-    MNG_ACTION_TYPE_FTP_PUSH_TIMER = 162,
-    MNG_ACTION_TYPE_FTP_PUSH = 163,
     FILE_TO_MNG_CMD_ID__SET_FTP_PUSH_FILE = 356,
 };
 
@@ -41,11 +40,12 @@ int mng_init__ftp_push_queue();
 // Start-up: allocates the queue timer and arms it for 99 ticks.
 int mng_check_ftp_push_init();
 
-// The recorder's request: queues one file; no answer.
+// The recorder's request: queues one file; no answer. -1 (logged) when the
+// queue already holds FTP_PUSH_QUEUE_MAX entries, the running one included.
 int file_to_mng_cmd__set_ftp_push_file__parser(const uint8_t *pkg);
 
 // Starts the head's upload when possible: 0 started, MW_FTP_PUT_RUNNING when
-// the head is already running, -1 when the queue is empty or was emptied.
+// the head is already running, -1 when the queue is empty.
 int mng_check_ftp_push();
 
 // Appends one line to the push log.

@@ -176,20 +176,11 @@ void reap_abandoned_slots()
     }
 }
 
-bool write_mail_file(const mw_mail_record &rec, const char *mail_file)
+// The message as sendmail reads it: headers, a blank line, the body.
+std::string mail_text(const mw_mail_record &rec)
 {
-    FILE *fp = fopen(mail_file, "w+");
-    if (fp == nullptr) {
-        VT_LOG(VT_LOG_ERROR, "create %s failure\n", mail_file);
-        return false;
-    }
-    fprintf(fp, "Subject: %s\n", field(rec.subject).c_str());
-    fprintf(fp, "To: %s\n", field(rec.to).c_str());
-    fprintf(fp, "From: %s\n", field(rec.from).c_str());
-    fprintf(fp, "\n");
-    std::string body = field(rec.body);
-    fwrite(body.data(), 1, body.size(), fp);
-    return fclose(fp) == 0;
+    return "Subject: " + field(rec.subject) + "\nTo: " + field(rec.to) + "\nFrom: " + field(rec.from) + "\n\n" +
+           field(rec.body);
 }
 } // namespace
 
@@ -204,17 +195,15 @@ void mng_init__mail_alert()
     g_prev_source = 0;
 }
 
-int mng_mail_sendmail(const mw_mail_record &rec, const char *mail_file)
+int mng_mail_sendmail(const mw_mail_record &rec)
 {
-    if (!write_mail_file(rec, mail_file)) {
-        return -1;
-    }
+    const std::string text = mail_text(rec);
     const std::string from = field(rec.from);
     // The login goes to descriptor 4, never the command line: user, then password.
     const std::string login = from + "\n" + field(rec.password) + "\n";
     const std::vector<std::string> argv = {"sendmail", "-f", from, "-t", "-S", field(rec.server), "-au" + from};
     sys_cmd_redirect redir;
-    redir.in = mail_file;
+    redir.input = &text;
     redir.extra_fd = 4;
     redir.extra_input = &login;
     return sys_cmd_argv(argv, redir) == 0 ? 0 : -1;

@@ -1,8 +1,9 @@
 // Alert mails: the body of each alert kind, one mail per recipient handed to a
 // sender slot of the network workers, and a watching action per mail that
 // polls that mail's slot every 50 ticks for up to 6000 ticks. The sender
-// writes "/tmp/mail%d.txt" and runs sendmail on the slot's thread.
+// runs sendmail on the slot's thread with the message on its standard input.
 #pragma once
+#include "framework/vt_action_types.h"
 #include <cstdint>
 
 #include "framework/vt_action.h"
@@ -19,7 +20,6 @@ enum : uint32_t {
     MAIL_BUDGET_TICKS = 6000,
     MAIL_POLL_TICKS = 50,
 
-    MNG_ACTION_TYPE_SEND_MAIL = 161,
     DEV_TO_MNG_CMD_ID__EMAIL_ALERT = 407,
 };
 
@@ -60,6 +60,7 @@ void mng_mail_alert__power_status(const uint8_t *status, uint32_t len);
 // Watching action of one mail (registered as MNG_ACTION_TYPE_SEND_MAIL).
 int mng_action__send_mail__outtime(vt_action *act, uint32_t entry);
 
-// The sender run on a slot's thread: writes the mail file and runs
-// "sendmail -f FROM -t -S SERVER -auFROM < FILE", the login on descriptor 4.
-int mng_mail_sendmail(const mw_mail_record &rec, const char *mail_file);
+// The sender run on a slot's thread: runs "sendmail -f FROM -t -S SERVER
+// -auFROM" with the message on its standard input (no file: a fixed name in
+// /tmp could be planted as a link to any file) and the login on descriptor 4.
+int mng_mail_sendmail(const mw_mail_record &rec);

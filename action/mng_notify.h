@@ -2,4 +2,4 @@
 #pragma once
 
 // Registers the mail action and the two FTP push actions for module 0.
-void mng_notify_register_action_types();
+int mng_notify_register_action_types();

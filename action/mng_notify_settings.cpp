@@ -1,7 +1,7 @@
 #include "action/mng_notify_settings.h"
 
 #include "conf/conf_accessors.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 
 namespace

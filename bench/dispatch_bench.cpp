@@ -19,7 +19,7 @@
 #include "framework/vt_module.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_parser.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "tests/support/sandbox.h"
 
 using clk = std::chrono::steady_clock;

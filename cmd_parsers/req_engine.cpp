@@ -1,12 +1,12 @@
 #include "cmd_parsers/req_engine.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 
+#include "framework/vt_action_types.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_outtime.h"
@@ -16,11 +16,16 @@ const req_family kFamilyCgi = {"cgi", VT_MOD_ID_CGI, 105, "MNG_TO_CGI_CMD_ID__AS
 const req_family kFamilyDsm = {"dsm", VT_MOD_ID_DSM, 99, "MNG_TO_DSM_CMD_ID__ASW_"};
 const req_family kFamilyUi = {"ui", VT_MOD_ID_UI, 52, "MNG_TO_UI_CMD_ID__ASW_"};
 const req_family kFamilyDev = {"dev", 0, 2, "MNG_TO_DEV_CMD_ID__ASW_"};
+// Reports of the recorder, the GNSS board and the peripherals: never answered.
+const req_family kFamilyFile = {"file", VT_MOD_ID_FILE, 0, "MNG_TO_FILE_CMD_ID__ASW_"};
+const req_family kFamilyGnss = {"gnss", VT_MOD_ID_GNSS, 0, "MNG_TO_GNSS_CMD_ID__ASW_"};
+const req_family kFamilyMisc = {"misc", VT_MOD_ID_MISC, 0, "MNG_TO_MISC_CMD_ID__ASW_"};
 
 namespace
 {
 constexpr uint32_t kCmdSlots = 456;
-constexpr uint32_t kTypeSlots = 167;
+constexpr uint32_t kTypeSlots = MNG_ACTION_TYPE_NUM;
+constexpr uint32_t kKeptSlots = 16;
 
 struct row_ref {
     const req_row *row;
@@ -33,38 +38,37 @@ row_ref g_by_type[kTypeSlots] = {};
 uint32_t g_type_of_cmd[kCmdSlots] = {};
 uint32_t g_next_type = 1;
 
+// Requests too large for an action's private area, kept whole until the
+// forwarded request ends.
+struct kept_slot {
+    bool used;
+    uint8_t data[kReqKeptMax];
+};
+kept_slot g_kept[kKeptSlots] = {};
+
 uint8_t g_param[VT_CMD_DAT_MAX];   // request parameter, zero-padded
 uint8_t g_payload[VT_CMD_DAT_MAX]; // outgoing payloads
 
-bool reserved_type(uint32_t t)
+bool owned_type(uint32_t t)
 {
-    return std::find(std::begin(kReservedActionTypes), std::end(kReservedActionTypes), t) !=
-           std::end(kReservedActionTypes);
+    return std::find(std::begin(kMngOwnedActionTypes), std::end(kMngOwnedActionTypes), t) !=
+           std::end(kMngOwnedActionTypes);
 }
 
-// The system's handler name for log lines: "cgi_to_mng_cmd__get_pdop_mask__parser".
-const char *handler_name(const row_ref &r, const char *suffix, char *buf, size_t len)
-{
-    snprintf(buf, len, "%s_to_mng_cmd__%s__%s", r.family->name, r.row->verb, suffix);
-    return buf;
-}
-
-const char *action_name(const row_ref &r, const char *suffix, char *buf, size_t len)
-{
-    snprintf(buf, len, "mng_action__%s_%s__%s", r.family->name, r.row->verb, suffix);
-    return buf;
-}
-
-// "get_pdop_mask" -> "get pdop mask"
-void verb_words(const char *verb, char *buf, size_t len)
-{
-    snprintf(buf, len, "%s", verb);
-    for (char *p = buf; *p != '\0'; ++p) {
-        if (*p == '_') {
-            *p = ' ';
+// The system's handler names for log lines, built only for lines that are
+// written: "cgi_to_mng_cmd__get_pdop_mask__parser",
+// "mng_action__cgi_set_pdop_mask__answer".
+struct fn_name {
+    char text[96];
+    fn_name(const row_ref &r, bool action, const char *suffix)
+    {
+        if (action) {
+            snprintf(text, sizeof(text), "mng_action__%s_%s__%s", r.family->name, r.row->verb, suffix);
+        } else {
+            snprintf(text, sizeof(text), "%s_to_mng_cmd__%s__%s", r.family->name, r.row->verb, suffix);
         }
     }
-}
+};
 
 uint32_t answer_id_of(const row_ref &r)
 {
@@ -76,10 +80,15 @@ bool is_setting(const req_row &row)
     return row.shape == REQ_FWD_SET || row.shape == REQ_SET;
 }
 
+bool is_forward(const req_row &row)
+{
+    return row.shape == REQ_FWD_SET || row.shape == REQ_FWD_QUERY;
+}
+
 void upper(const char *in, char *out, size_t len)
 {
     size_t i = 0;
-    for (; in[i] != '\0' && i + 1 < len; ++i) {
+    for (; in != nullptr && in[i] != '\0' && i + 1 < len; ++i) {
         out[i] = static_cast<char>(in[i] >= 'a' && in[i] <= 'z' ? in[i] - 32 : in[i]);
     }
     out[i] = '\0';
@@ -100,9 +109,13 @@ int send_answer(uint32_t mod, uint32_t act_id, const row_ref &r, uint32_t answer
     return 0;
 }
 
-// Answer the failure of a request: result 2 for a setting, zeros for a query.
+// Answer the failure of a request: the result word for a setting, zeros of
+// the answer's size for a query.
 void answer_failure(uint32_t mod, uint32_t act_id, const row_ref &r, uint32_t result)
 {
+    if (r.row->no_answer) {
+        return;
+    }
     if (is_setting(*r.row)) {
         send_answer(mod, act_id, r, answer_id_of(r), &result, 4);
     } else {
@@ -112,12 +125,13 @@ void answer_failure(uint32_t mod, uint32_t act_id, const row_ref &r, uint32_t re
 }
 
 // Requester of a shared-device-set request; false when it is refused.
-bool dev_requester(const req_row &row, uint32_t mod, const char *fn)
+bool dev_requester(const row_ref &r, uint32_t mod)
 {
-    bool ok = row.any_module ? (mod >= 1 && mod <= VT_MOD_ID_MAX)
-                             : (mod == VT_MOD_ID_DSM || mod == VT_MOD_ID_UI || mod == VT_MOD_ID_CGI);
-    if (!ok) {
-        vt_log(VT_LOG_DEBUG, "%s %d : unsupport mod id%d \n", fn, __LINE__, static_cast<int>(mod));
+    bool ok = r.row->any_module ? (mod >= 1 && mod <= VT_MOD_ID_MAX)
+                                : (mod == VT_MOD_ID_DSM || mod == VT_MOD_ID_UI || mod == VT_MOD_ID_CGI);
+    if (!ok && vt_log_enabled(VT_LOG_DEBUG)) {
+        vt_log(VT_LOG_DEBUG, "%s %d : unsupport mod id%d \n", fn_name(r, false, "parser").text, __LINE__,
+               static_cast<int>(mod));
     }
     return ok;
 }
@@ -173,11 +187,68 @@ int run_notify(const req_ctx &ctx, const row_ref &r)
     return 0;
 }
 
+// The engine sends the one answer a custom member asks for.
+int run_custom(const req_ctx &ctx, const row_ref &r)
+{
+    const req_row &row = *r.row;
+    req_reply reply = row.parser(ctx);
+    switch (reply.kind) {
+    case REPLY_RESULT:
+        send_answer(ctx.requester, ctx.act_id, r, answer_id_of(r), &reply.result, 4);
+        break;
+    case REPLY_PAYLOAD: {
+        // A row of fixed size answers exactly that size; a variable one (0) the member's.
+        uint32_t len = row.answer_len != 0 ? row.answer_len : std::min<uint32_t>(reply.len, VT_CMD_DAT_MAX);
+        if (reply.data != g_payload) {
+            std::memset(g_payload, 0, len);
+            std::memcpy(g_payload, reply.data, std::min(len, reply.len));
+        } else if (reply.len < len) {
+            std::memset(g_payload + reply.len, 0, len - reply.len);
+        }
+        send_answer(ctx.requester, ctx.act_id, r, answer_id_of(r), g_payload, len);
+        break;
+    }
+    case REPLY_DROP:
+        return -1;
+    case REPLY_DEFERRED:
+    case REPLY_NONE:
+        return 0;
+    }
+    if (row.after != nullptr) {
+        row.after(ctx, reply.kind == REPLY_RESULT ? reply.result : 1);
+    }
+    return 0;
+}
+
+int kept_take()
+{
+    for (uint32_t i = 0; i < kKeptSlots; ++i) {
+        if (!g_kept[i].used) {
+            g_kept[i].used = true;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+const uint8_t *kept_data(req_priv *priv)
+{
+    return priv->big >= 0 && priv->big < static_cast<int32_t>(kKeptSlots) ? g_kept[priv->big].data : priv->kept;
+}
+
+// Releases the timeout entry and the kept slot, then frees the action.
+int finish_action(req_priv *priv, vt_action *act)
+{
+    if (priv->big >= 0 && priv->big < static_cast<int32_t>(kKeptSlots)) {
+        g_kept[priv->big].used = false;
+        priv->big = -1;
+    }
+    return release_action_outtime(priv->entry, act);
+}
+
 int run_forward(const req_ctx &ctx, const row_ref &r)
 {
     const req_row &row = *r.row;
-    char fn[96];
-    handler_name(r, "parser", fn, sizeof(fn));
     uint32_t len = row.fwd_len;
     uint32_t cmd = row.owner_cmd;
     std::memset(g_payload, 0, len);
@@ -188,7 +259,8 @@ int run_forward(const req_ctx &ctx, const row_ref &r)
     }
     vt_action *act = nullptr;
     if (vt_action_allocate(&act) != 0) {
-        vt_log(VT_LOG_ERROR, "%s %d : get_bt_info : action_allocate > err\n", fn, __LINE__);
+        vt_log(VT_LOG_ERROR, "%s %d : get_bt_info : action_allocate > err\n", fn_name(r, false, "parser").text,
+               __LINE__);
         return -1;
     }
     act->type = g_type_of_cmd[row.cmd_id];
@@ -196,29 +268,48 @@ int run_forward(const req_ctx &ctx, const row_ref &r)
     act->req_act_id = ctx.act_id;
     auto *priv = vt_action_priv<req_priv>(act);
     priv->requester = ctx.requester;
-    priv->kept_len = std::min<uint32_t>(ctx.param_len, sizeof(priv->kept));
-    std::memcpy(priv->kept, ctx.param, priv->kept_len);
+    priv->big = -1;
+    priv->kept_len = ctx.param_len;
+    if (ctx.param_len > sizeof(priv->kept)) {
+        // Registration made sure the request fits a pool slot.
+        priv->big = kept_take();
+        if (priv->big < 0) {
+            VT_LOG(VT_LOG_ERROR, "no room to keep the %u-byte request %u\n", static_cast<unsigned>(ctx.param_len),
+                   static_cast<unsigned>(ctx.cmd_id));
+            vt_action_free(act);
+            answer_failure(ctx.requester, ctx.act_id, r, 2);
+            return -1;
+        }
+    }
+    std::memcpy(const_cast<uint8_t *>(kept_data(priv)), ctx.param, ctx.param_len);
     priv->counter = 0;
     if (row.wait.scheme == WAIT_BUDGET) {
         priv->counter = static_cast<int32_t>(row.wait.budget) - static_cast<int32_t>(row.wait.first_step);
     }
     if (vt_use_one_outtime_action(act->alloc_time, &act->act_id, &priv->entry) != 0) {
-        vt_log(VT_LOG_ERROR, "%s %d : vt_use_one_outtime_action  cmd id : %d > err\n", fn, __LINE__,
-               static_cast<int>(ctx.cmd_id));
+        vt_log(VT_LOG_ERROR, "%s %d : vt_use_one_outtime_action  cmd id : %d > err\n", fn_name(r, false, "parser").text,
+               __LINE__, static_cast<int>(ctx.cmd_id));
+        if (priv->big >= 0) {
+            g_kept[priv->big].used = false;
+        }
         vt_action_free(act);
         return -1;
     }
     vt_chang_one_outtime_action(priv->entry, row.wait.first, &act->act_id);
     if (manager_ask_command_send(row.owner_mod, act->act_id, cmd, g_payload, len) != 0) {
+        fn_name fn(r, false, "parser");
         char mod_up[8];
-        upper(get_app_name(row.owner_mod) != nullptr ? get_app_name(row.owner_mod) : "", mod_up, sizeof(mod_up));
-        vt_log(VT_LOG_ERROR, "%s %d : mng_to_%s_ask_command_send  MNG_TO_%s_CMD_ID__%s error \n", fn, __LINE__,
+        upper(get_app_name(row.owner_mod), mod_up, sizeof(mod_up));
+        vt_log(VT_LOG_ERROR, "%s %d : mng_to_%s_ask_command_send  MNG_TO_%s_CMD_ID__%s error \n", fn.text, __LINE__,
                get_app_name(row.owner_mod), mod_up, row.owner_cmd_name != nullptr ? row.owner_cmd_name : row.verb);
         if (vt_empty_one_outtime_action(priv->entry) != 0) {
-            vt_log(VT_LOG_ERROR, "%s %d : vt_empty_one_outtime_action > err \n", fn, __LINE__);
+            vt_log(VT_LOG_ERROR, "%s %d : vt_empty_one_outtime_action > err \n", fn.text, __LINE__);
+        }
+        if (priv->big >= 0) {
+            g_kept[priv->big].used = false;
         }
         if (vt_action_free(act) != 0) {
-            vt_log(VT_LOG_ERROR, "%s %d : vt_action_free > err \n", fn, __LINE__);
+            vt_log(VT_LOG_ERROR, "%s %d : vt_action_free > err \n", fn.text, __LINE__);
         }
         answer_failure(ctx.requester, ctx.act_id, r, 2);
         return -1;
@@ -234,16 +325,16 @@ int engine_answer(const uint8_t *pkg, vt_action *act)
     }
     const row_ref &r = g_by_type[act->type];
     const req_row &row = *r.row;
-    char fn[96];
-    action_name(r, "answer", fn, sizeof(fn));
     if (act->type != g_type_of_cmd[row.cmd_id]) {
-        vt_log(VT_LOG_ERROR, "%s %d : action type is wrong : %d\n", fn, __LINE__, static_cast<int>(act->type));
+        vt_log(VT_LOG_ERROR, "%s %d : action type is wrong : %d\n", fn_name(r, true, "answer").text, __LINE__,
+               static_cast<int>(act->type));
         return -1;
     }
     const uint8_t *dat = nullptr;
     uint32_t len = 0;
     if (get_cmd_dat(pkg, &dat) != 0 || get_cmd_len(pkg, &len) != 0) {
-        vt_log(VT_LOG_ERROR, "%s %d : get_cmd_dat  get_gnss_data_asw_cmd error\n", fn, __LINE__);
+        vt_log(VT_LOG_ERROR, "%s %d : get_cmd_dat  get_gnss_data_asw_cmd error\n", fn_name(r, true, "answer").text,
+               __LINE__);
         return -1;
     }
     len = std::min<uint32_t>(len, VT_CMD_DAT_MAX);
@@ -252,23 +343,24 @@ int engine_answer(const uint8_t *pkg, vt_action *act)
     if (row.shape == REQ_FWD_SET) {
         uint32_t result = 0; // a short answer reads as zero
         std::memcpy(&result, dat, std::min<uint32_t>(len, 4));
-        if (result == 1 && row.write != nullptr && row.write(priv->kept, priv->kept_len) != 0) {
-            vt_log(VT_LOG_ERROR, "%s %d : %s( ) failure\n", fn, __LINE__,
+        const uint8_t *kept = kept_data(priv);
+        if (result == 1 && row.write != nullptr && row.write(kept, priv->kept_len) != 0) {
+            vt_log(VT_LOG_ERROR, "%s %d : %s( ) failure\n", fn_name(r, true, "answer").text, __LINE__,
                    row.write_name != nullptr ? row.write_name : row.verb);
         }
         send_answer(requester, act->req_act_id, r, answer_id_of(r), &result, 4);
-        req_ctx ctx = {&row, pkg, act->req_act_id, act->req_cmd_id, requester, priv->kept, priv->kept_len};
-        uint32_t entry = priv->entry;
-        release_action_outtime(entry, act);
         if (row.after != nullptr) {
+            // The hook sees the kept request before the action and its slot are freed.
+            req_ctx ctx = {&row, pkg, act->req_act_id, act->req_cmd_id, requester, kept, priv->kept_len};
             row.after(ctx, result);
         }
+        finish_action(priv, act);
         return 0;
     }
     std::memset(g_payload, 0, row.answer_len);
     std::memcpy(g_payload, dat, std::min(len, row.answer_len));
     send_answer(requester, act->req_act_id, r, answer_id_of(r), g_payload, row.answer_len);
-    return release_action_outtime(priv->entry, act);
+    return finish_action(priv, act);
 }
 
 int engine_outtime(vt_action *act, uint32_t entry)
@@ -279,13 +371,17 @@ int engine_outtime(vt_action *act, uint32_t entry)
     }
     const row_ref &r = g_by_type[act->type];
     const req_row &row = *r.row;
-    char fn[96];
-    action_name(r, "outtime", fn, sizeof(fn));
-    vt_log(VT_LOG_DEBUG, "%s %d : process outtime %d | %d \n", fn, __LINE__, static_cast<int>(act->type),
-           static_cast<int>(entry));
+    bool debug = vt_log_enabled(VT_LOG_DEBUG);
+    if (debug) {
+        vt_log(VT_LOG_DEBUG, "%s %d : process outtime %d | %d \n", fn_name(r, true, "outtime").text, __LINE__,
+               static_cast<int>(act->type), static_cast<int>(entry));
+    }
     auto *priv = vt_action_priv<req_priv>(act);
     if (row.wait.scheme == WAIT_RETRY && priv->counter <= 2) {
-        vt_log(VT_LOG_DEBUG, "%s %d : _+_+outtime count %d\n", fn, __LINE__, static_cast<int>(priv->counter));
+        if (debug) {
+            vt_log(VT_LOG_DEBUG, "%s %d : _+_+outtime count %d\n", fn_name(r, true, "outtime").text, __LINE__,
+                   static_cast<int>(priv->counter));
+        }
         ++priv->counter;
         vt_chang_one_outtime_action(entry, row.wait.rearm, &act->act_id);
         return 0;
@@ -297,8 +393,81 @@ int engine_outtime(vt_action *act, uint32_t entry)
     }
     uint32_t requester = std::min<uint32_t>(priv->requester, VT_MOD_ID_MAX);
     answer_failure(requester, act->req_act_id, r, 3);
-    release_action_outtime(entry, act);
+    priv->entry = entry;
+    finish_action(priv, act);
     return 0;
+}
+
+// Row checks, one rule each; the first failing rule names the row.
+bool check_row(const req_row &row, const req_family &fam, char *why, uint32_t why_len)
+{
+    auto bad = [&](const char *what) {
+        snprintf(why, why_len, "command table %s: row %u (%s): %s", fam.name, static_cast<unsigned>(row.cmd_id),
+                 row.verb != nullptr ? row.verb : "?", what);
+        return false;
+    };
+    if (row.cmd_id == 0 || row.cmd_id >= kCmdSlots) {
+        return bad("command id out of range");
+    }
+    if (row.verb == nullptr || row.verb[0] == '\0') {
+        return bad("no verb");
+    }
+    if (row.answer_len > VT_CMD_DAT_MAX || row.fwd_len > VT_CMD_DAT_MAX || row.req_len > VT_CMD_DAT_MAX) {
+        return bad("a size exceeds a packet's 7168 data bytes");
+    }
+    if (row.no_answer && (row.answer_id != 0 || row.answer_len != 0)) {
+        return bad("a row that is never answered names an answer");
+    }
+    switch (row.shape) {
+    case REQ_QUERY:
+        if (row.read == nullptr || row.answer_len == 0) {
+            return bad("a query needs a read and an answer size");
+        }
+        break;
+    case REQ_SET:
+        if (row.write == nullptr || row.answer_len != 4) {
+            return bad("a setting needs a write and a 4-byte answer");
+        }
+        if (row.owner_mod != 0 && (row.owner_mod > VT_MOD_ID_MAX || row.owner_cmd == 0)) {
+            return bad("a setting's notified module needs a module and a command");
+        }
+        break;
+    case REQ_FWD_SET:
+    case REQ_FWD_QUERY:
+        if (row.owner_mod == 0 || row.owner_mod > VT_MOD_ID_MAX || row.owner_cmd == 0) {
+            return bad("a forwarded row needs an owning module and command");
+        }
+        if (row.wait.first == 0 || (row.wait.scheme == WAIT_RETRY && row.wait.rearm == 0) ||
+            (row.wait.scheme == WAIT_BUDGET && (row.wait.budget == 0 || row.wait.step == 0))) {
+            return bad("a forwarded row needs its wait scheme");
+        }
+        if (row.shape == REQ_FWD_SET && row.answer_len != 4) {
+            return bad("a forwarded setting answers a 4-byte result");
+        }
+        if (row.shape == REQ_FWD_QUERY && row.answer_len == 0) {
+            return bad("a forwarded query needs an answer size");
+        }
+        if (row.req_len > kReqKeptMax) {
+            return bad("the request is larger than an action can keep");
+        }
+        break;
+    case REQ_NOTIFY:
+        if (row.owner_mod == 0 || row.owner_mod > VT_MOD_ID_MAX || row.owner_cmd == 0 || !row.no_answer) {
+            return bad("a notification needs a module and a command, and no answer");
+        }
+        break;
+    case REQ_CUSTOM:
+        if (row.parser == nullptr) {
+            return bad("a custom row needs its parser");
+        }
+        if (!row.no_answer && row.answer_id == 0 && row.answer_len != 4) {
+            return bad("a custom row answers a set result (4 bytes), names its answer id, or is never answered");
+        }
+        break;
+    case REQ_NO_PARSER:
+        break;
+    }
+    return true;
 }
 } // namespace
 
@@ -312,15 +481,19 @@ int req_engine_parser(const uint8_t *pkg)
     }
     const row_ref &r = g_by_cmd[cmd_id];
     const req_row &row = *r.row;
-    char fn[96], words[64];
-    handler_name(r, "parser", fn, sizeof(fn));
-    verb_words(row.verb, words, sizeof(words));
-    vt_log(VT_LOG_DEBUG, "%s %d : %s request mng to %s\n", fn, __LINE__, r.family->name, words);
+    if (vt_log_enabled(VT_LOG_DEBUG)) {
+        char words[64];
+        snprintf(words, sizeof(words), "%s", row.verb);
+        std::replace(words, words + strlen(words), '_', ' ');
+        vt_log(VT_LOG_DEBUG, "%s %d : %s request mng to %s\n", fn_name(r, false, "parser").text, __LINE__,
+               r.family->name, words);
+    }
 
     const uint8_t *dat = nullptr;
     uint32_t len = 0;
     if (get_cmd_dat(pkg, &dat) != 0 || get_cmd_len(pkg, &len) != 0) {
-        vt_log(VT_LOG_ERROR, "%s %d : get_cmd_dat  %s_ask_cmd error\n", fn, __LINE__, row.verb);
+        vt_log(VT_LOG_ERROR, "%s %d : get_cmd_dat  %s_ask_cmd error\n", fn_name(r, false, "parser").text, __LINE__,
+               row.verb);
         return -1;
     }
     req_ctx ctx{};
@@ -328,7 +501,8 @@ int req_engine_parser(const uint8_t *pkg)
     ctx.pkg = pkg;
     ctx.cmd_id = cmd_id;
     if (get_cmd_act_id(pkg, &ctx.act_id) != 0) {
-        vt_log(VT_LOG_ERROR, "%s %d : get_cmd_id  %s_ask_cmd error\n", fn, __LINE__, row.verb);
+        vt_log(VT_LOG_ERROR, "%s %d : get_cmd_id  %s_ask_cmd error\n", fn_name(r, false, "parser").text, __LINE__,
+               row.verb);
         return -1;
     }
     len = std::min<uint32_t>(len, VT_CMD_DAT_MAX);
@@ -337,7 +511,7 @@ int req_engine_parser(const uint8_t *pkg)
     if (r.family->requester == 0) {
         uint32_t mod = 0; // missing bytes read as zero
         std::memcpy(&mod, dat, std::min<uint32_t>(len, 4));
-        if (!dev_requester(row, mod, fn)) {
+        if (!dev_requester(r, mod)) {
             return -1;
         }
         ctx.requester = mod;
@@ -362,43 +536,69 @@ int req_engine_parser(const uint8_t *pkg)
     case REQ_NOTIFY:
         return run_notify(ctx, r);
     case REQ_CUSTOM:
-        return row.parser != nullptr ? row.parser(ctx) : -1;
+        return run_custom(ctx, r);
     case REQ_NO_PARSER:
         break;
     }
     return -1;
 }
 
-void req_engine_register(const req_table *const *tables, uint32_t count)
+int req_engine_check(const req_table *const *tables, uint32_t count, char *why, uint32_t why_len)
 {
+    const req_row *seen[kCmdSlots] = {};
     for (uint32_t t = 0; t < count; ++t) {
         const req_table &tab = *tables[t];
         for (uint32_t i = 0; i < tab.count; ++i) {
             const req_row &row = tab.rows[i];
-            if (row.cmd_id == 0 || row.cmd_id >= kCmdSlots) {
-                VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(row.cmd_id), 1,
-                       static_cast<int>(kCmdSlots));
-                exit(1);
+            if (!check_row(row, *tab.family, why, why_len)) {
+                return -1;
+            }
+            if (seen[row.cmd_id] != nullptr) {
+                snprintf(why, why_len, "command table %s: row %u (%s): id already taken by %s", tab.family->name,
+                         static_cast<unsigned>(row.cmd_id), row.verb, seen[row.cmd_id]->verb);
+                return -1;
+            }
+            seen[row.cmd_id] = &row;
+        }
+    }
+    return 0;
+}
+
+int req_engine_register(const req_table *const *tables, uint32_t count)
+{
+    char why[192];
+    if (req_engine_check(tables, count, why, sizeof(why)) != 0) {
+        VT_LOG(VT_LOG_ERROR, "%s\n", why);
+        return -1;
+    }
+    for (uint32_t t = 0; t < count; ++t) {
+        const req_table &tab = *tables[t];
+        for (uint32_t i = 0; i < tab.count; ++i) {
+            const req_row &row = tab.rows[i];
+            if (register_cmd_parser(VT_MOD_ID_MNG, row.cmd_id,
+                                    row.shape == REQ_NO_PARSER ? nullptr : req_engine_parser) != 0) {
+                VT_LOG(VT_LOG_ERROR, "command table %s: row %u (%s): id already taken by a hand registration\n",
+                       tab.family->name, static_cast<unsigned>(row.cmd_id), row.verb);
+                return -1;
             }
             g_by_cmd[row.cmd_id] = {&row, tab.family};
-            register_cmd_parser(VT_MOD_ID_MNG, row.cmd_id, row.shape == REQ_NO_PARSER ? nullptr : req_engine_parser);
-            if (row.shape != REQ_FWD_SET && row.shape != REQ_FWD_QUERY) {
+            if (!is_forward(row)) {
                 continue;
             }
-            while (reserved_type(g_next_type)) {
+            while (g_next_type < kTypeSlots && owned_type(g_next_type)) {
                 ++g_next_type;
             }
             uint32_t type = g_next_type++;
-            if (type >= kTypeSlots) {
-                VT_LOG(VT_LOG_ERROR, "uCmdId(%d)not in range(%d, %d)\n", static_cast<int>(type), 1,
-                       static_cast<int>(kTypeSlots));
-                exit(1);
+            if (type >= kTypeSlots || register_action_type(VT_MOD_ID_MNG, type, engine_answer, engine_outtime) != 0) {
+                VT_LOG(VT_LOG_ERROR, "command table %s: row %u (%s): no free action type (%u)\n", tab.family->name,
+                       static_cast<unsigned>(row.cmd_id), row.verb, static_cast<unsigned>(type));
+                return -1;
             }
             g_type_of_cmd[row.cmd_id] = type;
             g_by_type[type] = {&row, tab.family};
-            register_action_type(VT_MOD_ID_MNG, type, engine_answer, engine_outtime);
         }
     }
+    return 0;
 }
 
 uint32_t req_engine_action_type(uint32_t cmd_id)
@@ -406,18 +606,38 @@ uint32_t req_engine_action_type(uint32_t cmd_id)
     return cmd_id < kCmdSlots ? g_type_of_cmd[cmd_id] : 0;
 }
 
+const req_row *req_engine_row(uint32_t cmd_id, const req_family **family)
+{
+    if (cmd_id >= kCmdSlots) {
+        return nullptr;
+    }
+    if (family != nullptr) {
+        *family = g_by_cmd[cmd_id].family;
+    }
+    return g_by_cmd[cmd_id].row;
+}
+
+uint32_t req_engine_kept_in_use()
+{
+    return static_cast<uint32_t>(
+        std::count_if(std::begin(g_kept), std::end(g_kept), [](const kept_slot &k) { return k.used; }));
+}
+
 void req_engine_reset()
 {
     std::fill(std::begin(g_by_cmd), std::end(g_by_cmd), row_ref{});
     std::fill(std::begin(g_by_type), std::end(g_by_type), row_ref{});
     std::fill(std::begin(g_type_of_cmd), std::end(g_type_of_cmd), 0u);
+    for (auto &k : g_kept) {
+        k.used = false;
+    }
     g_next_type = 1;
 }
 
 int req_answer(const req_ctx &ctx, uint32_t answer_id, const void *data, uint32_t len)
 {
     row_ref r = {ctx.row, g_by_cmd[ctx.cmd_id < kCmdSlots ? ctx.cmd_id : 0].family};
-    if (r.family == nullptr) {
+    if (r.family == nullptr || r.row == nullptr) {
         return manager_answer_command_send(ctx.requester, ctx.act_id, answer_id, data, len);
     }
     return send_answer(ctx.requester, ctx.act_id, r, answer_id, data, len);
@@ -431,9 +651,8 @@ int req_answer_result(const req_ctx &ctx, uint32_t result)
     return req_answer(ctx, id, &result, 4);
 }
 
-int req_forward(const req_ctx &ctx, uint32_t owner_mod, uint32_t owner_cmd, const void *payload, uint32_t len)
+int req_notify(uint32_t owner_mod, uint32_t owner_cmd, const void *payload, uint32_t len)
 {
-    (void)ctx;
     return manager_ask_command_send(owner_mod, VT_ACT_ID_NONE, owner_cmd, payload, len);
 }
 

@@ -55,7 +55,7 @@ struct req_family {
     const char *answer_prefix; // "MNG_TO_CGI_CMD_ID__ASW_"
 };
 
-extern const req_family kFamilyCgi, kFamilyDsm, kFamilyUi, kFamilyDev;
+extern const req_family kFamilyCgi, kFamilyDsm, kFamilyUi, kFamilyDev, kFamilyFile, kFamilyGnss, kFamilyMisc;
 
 // Accessor adapters: fill / take exactly `len` bytes of the wire value.
 using req_read_fn = int (*)(uint8_t *out, uint32_t len);
@@ -78,7 +78,43 @@ struct req_ctx {
 // Returns 0, or -1 to refuse the request (answered with 2 or zeros).
 using req_build_fn = int (*)(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *owner_cmd);
 using req_after_fn = void (*)(const req_ctx &ctx, uint32_t result);
-using req_parser_fn = int (*)(const req_ctx &ctx);
+
+// What a custom member tells the engine to answer. The engine sends the one
+// answer with the row's answer id; a member never sends it itself.
+enum req_reply_kind : uint8_t {
+    REPLY_RESULT,   // a result word (1 done, 2 refused, 4 file failed...)
+    REPLY_PAYLOAD,  // a query payload, zero-padded or cut to the row's answer size
+    REPLY_DEFERRED, // an action answers later (from its answer or timeout handler)
+    REPLY_NONE,     // never answered: reboot, power off, notifications, reports
+    REPLY_DROP,     // malformed request or no resources: no answer, logged by the member
+};
+struct req_reply {
+    req_reply_kind kind;
+    uint32_t result;
+    const void *data;
+    uint32_t len;
+};
+constexpr req_reply reply_result(uint32_t result)
+{
+    return {REPLY_RESULT, result, nullptr, 0};
+}
+constexpr req_reply reply_payload(const void *data, uint32_t len)
+{
+    return {REPLY_PAYLOAD, 0, data, len};
+}
+constexpr req_reply reply_deferred()
+{
+    return {REPLY_DEFERRED, 0, nullptr, 0};
+}
+constexpr req_reply reply_none()
+{
+    return {REPLY_NONE, 0, nullptr, 0};
+}
+constexpr req_reply reply_drop()
+{
+    return {REPLY_DROP, 0, nullptr, 0};
+}
+using req_parser_fn = req_reply (*)(const req_ctx &ctx);
 
 struct req_row {
     uint32_t cmd_id;
@@ -101,6 +137,7 @@ struct req_row {
     req_after_fn after;   // optional side effect after the answer
     req_parser_fn parser; // REQ_CUSTOM
     bool any_module;      // dev family: any requester 1..6
+    bool no_answer;       // never answered (answer_id and answer_len stay 0)
 };
 
 struct req_table {
@@ -109,34 +146,46 @@ struct req_table {
     uint32_t count;
 };
 
-// Private area of an engine action.
+// The largest request a forwarded row may keep for its answer handler: the
+// sensor record (460 bytes) is the biggest kept whole.
+inline constexpr uint32_t kReqKeptMax = 512;
+
+// Private area of an engine action. Requests up to `kept` bytes stay in the
+// action; larger ones (cloud and sensor records) go to a slot of the engine's
+// kept pool, named by `big`.
 struct req_priv {
     uint32_t entry;
     int32_t counter;    // retry counter or remaining budget
     uint32_t requester; // module answered
     uint32_t kept_len;
-    uint8_t kept[VT_MNG_ACTION_PRIV - 16];
+    int32_t big; // kept-pool slot, or -1
+    uint8_t kept[VT_MNG_ACTION_PRIV - 20];
 };
 static_assert(sizeof(req_priv) <= VT_MNG_ACTION_PRIV);
 
-// Register every row's parser and every forwarded row's action type.
-void req_engine_register(const req_table *const *tables, uint32_t count);
+// Checks every row of the tables: ids in range and registered once, each
+// shape with the fields it needs, sizes within a packet, kept requests that
+// fit. Returns 0, or -1 with one line naming the first bad row in `why`.
+int req_engine_check(const req_table *const *tables, uint32_t count, char *why, uint32_t why_len);
+// Checks the tables, then registers every row's parser and every forwarded
+// row's action type. Returns 0, or -1 after logging the bad row or the slot
+// already taken (the manager then refuses to start).
+int req_engine_register(const req_table *const *tables, uint32_t count);
 // Action type of a registered row (0 when it has none).
 uint32_t req_engine_action_type(uint32_t cmd_id);
+// The registered row of a command id, and its family (nullptr when none).
+const req_row *req_engine_row(uint32_t cmd_id, const req_family **family = nullptr);
+// Kept-pool slots in use (0 when every forwarded request has ended).
+uint32_t req_engine_kept_in_use();
 // Engine state back to empty (tests).
 void req_engine_reset();
 
-// Types owned by long-lived actions elsewhere; the engine never assigns them.
-// (publishing 126, init actions 128-136, base position 137, sensor query 138,
-// work-mode switch 140, Wi-Fi share 143, port monitor 144, flush 157, alert
-// mail 161, FTP push timer 162 and push 163, radio 165)
-inline constexpr uint32_t kReservedActionTypes[] = {126, 128, 129, 130, 131, 132, 133, 134, 135, 136,
-                                                    137, 138, 140, 143, 144, 157, 161, 162, 163, 165};
-
-// Helpers for hand-written members.
+// Helpers for hand-written members and their action handlers (an action's
+// answer comes later, outside the parser, so it is sent by these).
 int req_answer(const req_ctx &ctx, uint32_t answer_id, const void *data, uint32_t len);
 int req_answer_result(const req_ctx &ctx, uint32_t result);
-int req_forward(const req_ctx &ctx, uint32_t owner_mod, uint32_t owner_cmd, const void *payload, uint32_t len);
+// Pass a command on to a module with no action (a notification).
+int req_notify(uint32_t owner_mod, uint32_t owner_cmd, const void *payload, uint32_t len);
 int answer_cgi_set_result(uint32_t act_id, uint32_t result);
 int answer_ui_set_result(uint32_t act_id, uint32_t result);
 

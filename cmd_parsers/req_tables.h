@@ -4,3 +4,8 @@
 
 extern const req_table kCgiTable;
 extern const req_table kDevTable;
+extern const req_table kFileTable;
+
+// Every family table, in registration order (one line per family).
+extern const req_table *const kMngFamilyTables[];
+extern const uint32_t kMngFamilyTableCount;

@@ -390,20 +390,6 @@ json_t *conf_text_json(const char *text, size_t len)
     return json_stringn(text, strnlen(text, len));
 }
 
-bool conf_text_line_safe(const char *text, size_t len)
-{
-    if (text == nullptr) {
-        return true;
-    }
-    for (size_t i = 0; i < len && text[i] != '\0'; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void conf_copy_text(char *dst, size_t len, const char *src)
 {
     if (dst == nullptr || len == 0) {

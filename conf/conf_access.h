@@ -95,8 +95,5 @@ const char *conf_addr_text(uint32_t addr, char *buf, size_t len);
 int conf_parse_addr(const char *text, uint32_t *addr);
 // A text of at most `len` bytes (stops at the first zero): a new JSON string.
 json_t *conf_text_json(const char *text, size_t len);
-// True when `text` (at most len bytes) holds no line break or other control
-// character: the check for values that also go into line-based files.
-bool conf_text_line_safe(const char *text, size_t len);
 // Copies a text into a fixed field (terminated, at most len - 1 characters).
 void conf_copy_text(char *dst, size_t len, const char *src);

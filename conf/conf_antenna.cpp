@@ -1,5 +1,6 @@
 // Antenna settings and the phase-centre height.
 #include "conf/conf_antenna.h"
+#include "conf/conf_access.h"
 
 #include <cfloat>
 #include <cmath>
@@ -12,7 +13,7 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 
 namespace
@@ -60,11 +61,6 @@ int whole(float h)
 bool text_set(const char *s)
 {
     return s != nullptr && s[0] != '\0' && std::strcmp(s, "NULL") != 0;
-}
-
-void copy_text(char *dst, size_t len, const char *src)
-{
-    snprintf(dst, len, "%s", src != nullptr ? src : "");
 }
 
 json_t *antenna_node()
@@ -148,22 +144,22 @@ int conf_get_antenna_info(uint32_t *type_index, uint32_t *method, float *height,
 
     const char *s = json_string_value(json_object_get(ant, "ant_name"));
     if (text_set(s)) {
-        copy_text(name, text_len, s);
+        conf_copy_text(name, text_len, s);
     } else {
-        copy_text(name, text_len, hw_desc_get_platform() == 2 ? machine_row(mng_machine_type()).antenna : "");
+        conf_copy_text(name, text_len, hw_desc_get_platform() == 2 ? machine_row(mng_machine_type()).antenna : "");
     }
     s = json_string_value(json_object_get(ant, "ant_num"));
     if (text_set(s)) {
-        copy_text(num, text_len, s);
+        conf_copy_text(num, text_len, s);
     } else {
         uint8_t block[HW_FILE_SIZE];
         char serial[HW_FILE_SERIAL_LEN + 1];
         sys_read_hw_file(block);
         sys_hw_file_serial(block, serial);
-        copy_text(num, text_len, serial);
+        conf_copy_text(num, text_len, serial);
     }
     s = json_string_value(json_object_get(ant, "ant_factory"));
-    copy_text(factory, text_len, text_set(s) ? s : CONF_ANT_DEFAULT_FACTORY);
+    conf_copy_text(factory, text_len, text_set(s) ? s : CONF_ANT_DEFAULT_FACTORY);
     return 0;
 }
 
@@ -228,7 +224,7 @@ int mng_get_phase_high(double *phase_high)
     uint32_t machine = mng_machine_type();
     double offset = 0;
     if (platform == 1) {
-        FILE *fp = std::fopen(vt_path(CONF_ANTENNA_TABLE).c_str(), "r");
+        FILE *fp = std::fopen(vt_path(CONF_ANTENNA_TABLE).c_str(), "re");
         if (fp == nullptr) {
             VT_LOG(VT_LOG_ERROR, "can not open %s!\n", CONF_ANTENNA_TABLE);
             return MNG_PHASE_HIGH_FAILURE;

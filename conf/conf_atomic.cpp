@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int conf_sync_parent_dir(const std::string &path)
@@ -17,11 +18,14 @@ int conf_sync_parent_dir(const std::string &path)
     return rc == 0 ? 0 : -1;
 }
 
-int conf_atomic_open(conf_atomic_file *f, const std::string &path)
+int conf_atomic_open(conf_atomic_file *f, const std::string &path, unsigned mode)
 {
     f->path = path;
     f->tmp = path + ".tmp";
-    f->fd = open(f->tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    f->fd = open(f->tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+    if (f->fd >= 0 && fchmod(f->fd, static_cast<mode_t>(mode)) != 0) {
+        conf_atomic_abort(f);
+    }
     return f->fd >= 0 ? 0 : -1;
 }
 

@@ -251,7 +251,7 @@ int read_channel_file(const char *path)
     if (path == nullptr) {
         return -1;
     }
-    FILE *fp = std::fopen(vt_path(path).c_str(), "r");
+    FILE *fp = std::fopen(vt_path(path).c_str(), "re");
     if (fp == nullptr) {
         VT_LOG(VT_LOG_ERROR, "open %s err\n", path);
         return -1;
@@ -322,13 +322,13 @@ int conf_init_channel()
 {
     std::memset(&g_tables, 0, sizeof(g_tables));
     std::string path = vt_path(CONF_CHANNEL_FILE);
-    FILE *fp = std::fopen(path.c_str(), "r");
+    FILE *fp = std::fopen(path.c_str(), "re");
     if (fp == nullptr || file_size(path) < 5) {
         if (fp != nullptr) {
             std::fclose(fp);
         }
         VT_LOG(VT_LOG_WARN, "open channel list err %s open back\n", CONF_CHANNEL_FILE);
-        fp = std::fopen(vt_path(CONF_CHANNEL_BACK_FILE).c_str(), "r");
+        fp = std::fopen(vt_path(CONF_CHANNEL_BACK_FILE).c_str(), "re");
         if (fp == nullptr) {
             VT_LOG(VT_LOG_ERROR, "open back channel list err\n");
             return -1;

@@ -7,6 +7,7 @@
 #include "conf/conf_access.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_path.h"
+#include "framework/vt_text.h"
 
 #define DSM "ModuleList.dsm."
 #define CS DSM "CloudService."
@@ -47,7 +48,7 @@ uint32_t true_unless_false(json_t *node, const char *key)
 // when the file cannot be read.
 void read_anti_theft(char *buf, size_t len)
 {
-    FILE *f = fopen(vt_path(kCloudPasswdFile).c_str(), "r");
+    FILE *f = fopen(vt_path(kCloudPasswdFile).c_str(), "re");
     if (f == nullptr) {
         conf_factory_string(CS "AntiTheftPasswd", buf, len);
         return;
@@ -192,7 +193,7 @@ int conf_get_cloud_service_para(conf_cloud_service_para *para)
 int conf_set_cloud_service_para(const conf_cloud_service_para *para)
 {
     CONF_NEED(para != nullptr, "para");
-    if (!conf_text_line_safe(para->anti_theft_passwd, sizeof(para->anti_theft_passwd))) {
+    if (!vt_text_single_line(para->anti_theft_passwd, sizeof(para->anti_theft_passwd))) {
         CONF_ERR("anti-theft password holds a control character, refused\n");
         return -1;
     }

@@ -71,7 +71,7 @@ void remove_companions()
 
 int copy_or_log(const char *src, const char *dst)
 {
-    if (copy_file(src, dst) != 0) {
+    if (copy_file(src, dst, CONF_FILE_MODE) != 0) {
         VT_LOG(VT_LOG_ERROR, "copy %s  ---> %s failure\n", src, dst);
         return -1;
     }
@@ -88,12 +88,13 @@ int take_backup()
     std::string tmp = bak + ".tmp";
     unlink(tmp.c_str());
     if (link(cfg.c_str(), tmp.c_str()) == 0) {
+        chmod(tmp.c_str(), CONF_FILE_MODE); // the one inode of both names
         if (rename(tmp.c_str(), bak.c_str()) == 0) {
             return 0;
         }
         unlink(tmp.c_str());
     }
-    return copy_file(g_conf.config_path, conf_backup_file_path());
+    return copy_file(g_conf.config_path, conf_backup_file_path(), CONF_FILE_MODE);
 }
 
 // Logs a long JSON text in pieces cut at line ends, each within one log line.
@@ -236,7 +237,7 @@ const char *conf_backup_file_path()
     return companion_path(g_conf.backup_path, "backup.cfg");
 }
 
-int copy_file(const char *src, const char *dst)
+int copy_file(const char *src, const char *dst, unsigned mode)
 {
     int in = open(vt_path(src).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -244,7 +245,7 @@ int copy_file(const char *src, const char *dst)
         return -1;
     }
     conf_atomic_file out;
-    if (conf_atomic_open(&out, vt_path(dst)) != 0) {
+    if (conf_atomic_open(&out, vt_path(dst), mode) != 0) {
         VT_LOG(VT_LOG_ERROR, "Can't open back configure file for write\n");
         close(in);
         return -1;
@@ -276,7 +277,17 @@ int load_config_file(const char *path)
 {
     conf_free_config();
     json_error_t err{};
-    g_conf.root = json_load_file(vt_path(path).c_str(), 0, &err);
+    // Opened here rather than by the JSON library, so that the descriptor is
+    // close-on-exec like every other one of the manager.
+    std::string file = vt_path(path);
+    FILE *fp = fopen(file.c_str(), "rbe");
+    if (fp == nullptr) {
+        err.line = err.column = -1;
+        snprintf(err.text, sizeof(err.text), "unable to open %s: %s", file.c_str(), std::strerror(errno));
+    } else {
+        g_conf.root = json_loadf(fp, 0, &err);
+        fclose(fp);
+    }
     if (g_conf.root == nullptr) {
         VT_LOG(VT_LOG_ERROR, "%s: line %d: col %d  %s\n", path, err.line, err.column, err.text);
         return -1;
@@ -333,6 +344,9 @@ int init_config()
         }
     }
     remove_companions();
+    // A file written before it was kept private (or put in place by hand)
+    // becomes private from this start on.
+    chmod(vt_path(g_conf.config_path).c_str(), CONF_FILE_MODE);
     return bind_module_nodes();
 }
 
@@ -372,7 +386,7 @@ int save_configure_to_disk()
     // The whole text first, then one write: the file is written in one piece.
     char *text = json_dumps(g_conf.root, CONF_DUMP_FLAGS);
     conf_atomic_file out;
-    int rc = text != nullptr ? conf_atomic_open(&out, vt_path(g_conf.config_path)) : -1;
+    int rc = text != nullptr ? conf_atomic_open(&out, vt_path(g_conf.config_path), CONF_FILE_MODE) : -1;
     if (rc == 0) {
         rc = conf_atomic_write(&out, text, std::strlen(text));
         if (rc == 0) {
@@ -462,13 +476,13 @@ int conf_set_configure_version(const char *ver)
 
 const char *conf_export_config_copy()
 {
-    FILE *in = fopen(vt_path(g_conf.config_path).c_str(), "rb");
+    FILE *in = fopen(vt_path(g_conf.config_path).c_str(), "rbe");
     if (in == nullptr) {
         VT_LOG(VT_LOG_ERROR, "Open configure for copy failure\n");
         return nullptr;
     }
     std::string dst = vt_path(CONF_EXPORT_COPY_PATH);
-    FILE *out = fopen(dst.c_str(), "wb");
+    FILE *out = fopen(dst.c_str(), "wbe");
     if (out == nullptr) {
         VT_LOG(VT_LOG_ERROR, "Can't open copy configure file for write\n");
         fclose(in);

@@ -6,18 +6,21 @@
 // under the file-system root (vt_path) only when a file is opened.
 // The store has no lock: it is used from the main loop only.
 #pragma once
+#include "framework/vt_action_types.h"
 #include <cstddef>
 #include <cstdint>
 #include <jansson.h>
 
 enum : uint32_t {
+    // The configuration and its companions hold passwords: owner only. The
+    // other modules get settings through the manager, not from the file.
+    CONF_FILE_MODE = 0600,
     CONF_PATH_SIZE = 256,
     CONF_COPY_BLOCK = 2096, // block size of copy_file
 };
 
-// Type of the long-lived action that flushes the store, and its period in ticks.
+// Period in ticks of the long-lived action that flushes the store.
 enum : uint32_t {
-    MNG_ACTION_TYPE__UPDATE_CONFIGURE_FILE = 157,
     CONF_FLUSH_TICKS = 30,
 };
 
@@ -43,7 +46,8 @@ const char *conf_backup_file_path();
 // --- files ---------------------------------------------------------------
 // Copies src over dst. The copy goes to a temporary file beside dst that is
 // synced and renamed over it, so dst is always either the old or the new file.
-int copy_file(const char *src, const char *dst);
+// dst gets `mode`.
+int copy_file(const char *src, const char *dst, unsigned mode = 0644);
 
 // Parses path into the root and checks ConfigMagic and Version. A failed load
 // leaves the root set; the caller frees it.

@@ -5,6 +5,7 @@
 
 #include "conf/conf_access.h"
 #include "conf/conf_accessors.h"
+#include "framework/vt_text.h"
 
 #define MISC "ModuleList.misc."
 #define GPRS MISC "GPRSAccount."
@@ -225,7 +226,7 @@ int conf_set_wifi_ap_param(const char *ssid, size_t ssid_len, uint32_t password_
         CONF_ERR("PasswordType( %d ) not valid value\n", static_cast<int>(password_type));
         return -1;
     }
-    if (!conf_text_line_safe(ssid, ssid_len) || !conf_text_line_safe(password, password_len)) {
+    if (!vt_text_single_line(ssid, ssid_len) || !vt_text_single_line(password, password_len)) {
         CONF_ERR("ssid or password holds a control character, refused\n");
         return -1;
     }
@@ -242,7 +243,8 @@ int conf_set_wifi_ap_param(const char *ssid, size_t ssid_len, uint32_t password_
     }
     std::string text = hostapd_text(json_string_value(json_object_get(fields, "ssid")),
                                     json_string_value(json_object_get(fields, "password")));
-    if (conf_write_side_file(CONF_HERE, kHostapdFile, text.c_str(), 0644) != 0) {
+    // It holds the Wi-Fi passphrase: readable by root (the daemon) only.
+    if (conf_write_side_file(CONF_HERE, kHostapdFile, text.c_str(), 0600) != 0) {
         json_decref(fields);
         return -1;
     }

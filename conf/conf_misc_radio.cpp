@@ -1,7 +1,7 @@
 // Accessors of the built-in radio (ModuleList.misc.Radio).
 #include "conf/conf_access.h"
 #include "conf/conf_accessors.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 
 #define RADIO "ModuleList.misc.Radio."
 

@@ -9,22 +9,11 @@
 #include "conf/conf_atomic.h"
 #include "framework/vt_log.h"
 #include "framework/vt_path.h"
-#include "mng/mng_receiver_info.h"
+#include "framework/vt_text.h"
 
 namespace
 {
 const char *const kKeys[] = {"Antenna_Manufacturer:", "Antenna_Type:", "Radio_Protocol:", "Rec_Type:"};
-
-bool line_safe(const char *s)
-{
-    for (; *s != '\0'; ++s) {
-        unsigned char c = static_cast<unsigned char>(*s);
-        if (c < 0x20 || c == 0x7F) {
-            return false;
-        }
-    }
-    return true;
-}
 
 int write_file(const std::string &text)
 {
@@ -56,12 +45,11 @@ int conf_set_oem_customer_info(const char *manufacturer, const char *ant_type, c
 {
     const char *values[] = {manufacturer, ant_type, radio_protocol, rec_type};
     for (const char *v : values) {
-        if (v == nullptr || !line_safe(v)) {
+        if (v == nullptr || !vt_text_single_line(v)) {
             VT_LOG(VT_LOG_ERROR, "invalid oem text\n");
             return -1;
         }
     }
-    mng_publish_receiver_info(rec_type);
     std::string text;
     for (size_t i = 0; i < 4; ++i) {
         text += kKeys[i];
@@ -81,7 +69,7 @@ int conf_get_oem_customer_info(char *manufacturer, char *ant_type, char *radio_p
         }
         o[0] = '\0';
     }
-    FILE *fp = std::fopen(vt_path(CONF_OEM_FILE).c_str(), "r");
+    FILE *fp = std::fopen(vt_path(CONF_OEM_FILE).c_str(), "re");
     if (fp == nullptr) {
         VT_LOG(VT_LOG_WARN, "++ oem.cfg not exist...\n");
         return -1;

@@ -13,7 +13,8 @@
 #include "conf/conf_schema.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
-#include "mng/mng_hw_desc.h"
+#include "framework/vt_text.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 
 namespace
@@ -123,12 +124,7 @@ const field kFtpFields[] = {
 // Texts are kept to 20 characters, NUL-padded to the field.
 void put_text(char *dst, size_t size, const char *src)
 {
-    size_t max = size < size_t{CONF_RECORD_TEXT_LEN} ? size : size_t{CONF_RECORD_TEXT_LEN};
-    size_t n = src != nullptr ? strnlen(src, max) : 0;
-    if (n > 0) {
-        std::memcpy(dst, src, n);
-    }
-    std::memset(dst + n, 0, size - n);
+    vt_text_put(dst, size, src, CONF_RECORD_TEXT_LEN);
 }
 
 // A text field as written: at most 20 characters, whatever the field holds.

@@ -1,8 +1,10 @@
 #include "framework/log_mng.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +54,7 @@ int log_mng_open(uint32_t level, uint32_t console, const char *log_file)
         g_col.rings[id]->console = console;
     }
     std::string path = vt_path(log_file);
-    FILE *fp = fopen(path.c_str(), "a+");
+    FILE *fp = fopen(path.c_str(), "a+e");
     if (fp == nullptr) {
         fprintf(stderr, "log_mng_init: open log file '%s' failure\n", "q19.log");
         return -1;
@@ -64,34 +66,53 @@ int log_mng_open(uint32_t level, uint32_t console, const char *log_file)
     return 0;
 }
 
+namespace
+{
+// Copies what the ring holds to the file; true when there was text.
+bool drain(vt_log_ring *ring)
+{
+    uint32_t r = ring->rd_off;
+    uint32_t w = ring->wr_off;
+    // The writer lives in another process: never trust its offset.
+    if (w > VT_LOG_TEXT_SIZE || r > VT_LOG_TEXT_SIZE) {
+        ring->rd_off = w <= VT_LOG_TEXT_SIZE ? w : 0;
+        return false;
+    }
+    if (w == r) {
+        return false;
+    }
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (w > r) {
+        fwrite(ring->text + r, 1, w - r, g_col.file);
+    } else {
+        fwrite(ring->text + r, 1, VT_LOG_TEXT_SIZE - r, g_col.file);
+        fwrite(ring->text, 1, w, g_col.file);
+    }
+    ring->rd_off = w;
+    return true;
+}
+} // namespace
+
 int log_mng_task()
 {
     if (g_col.file == nullptr) {
         return -1;
     }
     bool work = false;
-    for (vt_log_ring *ring : g_col.rings) {
+    for (uint32_t id = 0; id < VT_MOD_NUM; ++id) {
+        vt_log_ring *ring = g_col.rings[id];
         if (ring == nullptr) {
             continue;
         }
-        uint32_t r = ring->rd_off;
-        uint32_t w = ring->wr_off;
-        // The writer lives in another process: never trust its offset.
-        if (w > VT_LOG_TEXT_SIZE || r > VT_LOG_TEXT_SIZE) {
-            ring->rd_off = w <= VT_LOG_TEXT_SIZE ? w : 0;
-            continue;
-        }
-        if (w == r) {
-            continue;
-        }
-        if (w > r) {
-            fwrite(ring->text + r, 1, w - r, g_col.file);
+        // The manager's own ring is written by its worker threads too, under
+        // the log lock: read it under the same lock.
+        if (id == VT_MOD_ID_MNG) {
+            vt_log_lock();
+            work = drain(ring) || work;
+            vt_log_unlock();
         } else {
-            fwrite(ring->text + r, 1, VT_LOG_TEXT_SIZE - r, g_col.file);
-            fwrite(ring->text, 1, w, g_col.file);
+            work = drain(ring) || work;
         }
-        ring->rd_off = w;
-        work = true;
     }
     fflush(g_col.file);
     struct stat st {
@@ -103,4 +124,18 @@ int log_mng_task()
         work = true;
     }
     return work ? 0 : -1;
+}
+
+void log_mng_close()
+{
+    for (vt_log_ring *&ring : g_col.rings) {
+        if (ring != nullptr) {
+            shmdt(ring);
+        }
+        ring = nullptr;
+    }
+    if (g_col.file != nullptr) {
+        fclose(g_col.file);
+    }
+    g_col.file = nullptr;
 }

@@ -14,5 +14,8 @@ int log_mng_open(uint32_t level, uint32_t console, const char *log_file);
 // The main-loop task: 0 when text was written or the file emptied, else -1.
 int log_mng_task();
 
+// Detach the rings and close the file.
+void log_mng_close();
+
 // Size above which the collected file is emptied.
 constexpr long kLogFileLimit = 10L * 1048576L;

@@ -45,7 +45,7 @@ void time_get_systime(vt_systime *t)
 {
     struct timeval tv {
     };
-    vt_clock_now(&tv);
+    vt_clock_monotonic(&tv);
     t->sec = static_cast<uint32_t>(tv.tv_sec % 100);
     t->usec = static_cast<uint32_t>(tv.tv_usec);
 }
@@ -109,6 +109,7 @@ int vt_action_allocate(vt_action **act)
     a->act_id = idx;
     time_get_systime(&a->alloc_time);
     a->in_use = 1;
+    a->ask_mod = VT_ACT_ASK_NONE;
     *act = a;
     return 0;
 }
@@ -167,6 +168,10 @@ int action_type_init(uint32_t uTypeNum)
 int register_action_type(uint32_t uModId, uint32_t type, vt_answer_fn answer, vt_outtime_fn outtime)
 {
     type_checks(uModId, type, true);
+    if (g_types.types[type].type != 0) {
+        VT_LOG(VT_LOG_ERROR, "action type(%d) already registered\n", static_cast<int>(type));
+        return -1;
+    }
     g_types.types[type] = {type, answer, outtime};
     return 0;
 }
@@ -195,7 +200,15 @@ vt_outtime_fn get_action_outtime_fun(uint32_t uModId, uint32_t type)
     return t != nullptr ? t->outtime : nullptr;
 }
 
-int do_module_answer_cmd(const uint8_t *pkg)
+void vt_action_note_ask(uint32_t act_id, uint32_t mod)
+{
+    vt_action *act = nullptr;
+    if (act_id != VT_ACT_ID_NONE && vt_action_get(act_id, &act) == 0) {
+        act->ask_mod = vt_mod_id_valid(mod) ? static_cast<uint8_t>(mod) : static_cast<uint8_t>(VT_ACT_ASK_NONE);
+    }
+}
+
+int do_module_answer_cmd(const uint8_t *pkg, uint32_t from_mod)
 {
     uint32_t cmd_id = 0, act_id = 0;
     if (get_cmd_id(pkg, &cmd_id) != 0 || get_cmd_act_id(pkg, &act_id) != 0) {
@@ -214,6 +227,11 @@ int do_module_answer_cmd(const uint8_t *pkg)
     }
     if (act->in_use == 0) {
         VT_LOG(VT_LOG_ERROR, "action no in use\n");
+        return -1;
+    }
+    if (act->ask_mod != from_mod) {
+        VT_LOG(VT_LOG_ERROR, "answer cmd %u for action %u from module %u dropped: its ask went to module %u\n", cmd_id,
+               act_id, from_mod, static_cast<unsigned>(act->ask_mod));
         return -1;
     }
     if (g_types.types == nullptr || act->type >= g_types.num) {
@@ -265,4 +283,20 @@ int release_action_outtime(uint32_t entry, vt_action *act)
         VT_LOG(VT_LOG_ERROR, "vt_action_free > err \n");
     }
     return rc;
+}
+
+void vt_action_reset()
+{
+    free(g_pool.records);
+    if (g_pool.free_list != nullptr) {
+        common_list_free(g_pool.free_list);
+    }
+    g_pool = {};
+    vt_action_type_reset();
+}
+
+void vt_action_type_reset()
+{
+    free(g_types.types);
+    g_types = {};
 }

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/vt_action.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_log.h"
+#include "framework/vt_module_ids.h"
 
 namespace
 {
@@ -136,6 +138,7 @@ int module_send_cmd()
 
 int manager_ask_command_send(uint32_t uModId, uint32_t act_id, uint32_t cmd_id, const void *data, uint32_t len)
 {
+    vt_action_note_ask(act_id, uModId);
     return send_common(VT_CMD_TYPE_ASK, uModId, act_id, cmd_id, data, len, manger_send_cmd);
 }
 
@@ -146,6 +149,7 @@ int manager_answer_command_send(uint32_t uModId, uint32_t act_id, uint32_t cmd_i
 
 int module_ask_command_send(uint32_t act_id, uint32_t cmd_id, const void *data, uint32_t len)
 {
+    vt_action_note_ask(act_id, VT_MOD_ID_MNG);
     return send_common(VT_CMD_TYPE_ASK, 0, act_id, cmd_id, data, len, module_send_ignoring_id);
 }
 

@@ -12,6 +12,7 @@ namespace
 {
 vt_eps g_mng_eps[VT_MOD_NUM] = {};
 vt_eps g_mod_eps = {};
+bool g_foreign_hold_logged[VT_MOD_NUM] = {}; // a ready flag held at 0 by another process
 
 int attach_ring(int proj, vt_eps_ring **ring)
 {
@@ -173,9 +174,20 @@ int vt_mng_recv_pkg(const uint8_t **pkg, uint32_t *uModId)
 {
     for (uint32_t id = 1; id <= VT_MOD_ID_MAX; ++id) {
         vt_eps_ring *ring = g_mng_eps[id].to_mng;
-        if (ring == nullptr || ring->ready.load(std::memory_order_acquire) == 0) {
-            return -1; // a held slot stops the scan until it is released
+        if (ring == nullptr) {
+            return -1;
         }
+        // The manager holds a ready flag at 0 only inside one handling call,
+        // so a 0 seen here was left by someone else: that ring waits, the
+        // others are still served.
+        if (ring->ready.load(std::memory_order_acquire) == 0) {
+            if (!g_foreign_hold_logged[id]) {
+                VT_LOG(VT_LOG_ERROR, "ring of module %u held (ready 0) by another process: skipped\n", id);
+                g_foreign_hold_logged[id] = true;
+            }
+            continue;
+        }
+        g_foreign_hold_logged[id] = false;
         if (vt_ring_recv(ring, pkg) == 0) {
             *uModId = id;
             return 0;

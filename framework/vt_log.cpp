@@ -133,6 +133,16 @@ void vt_log(int level, const char *format, ...)
     }
 }
 
+void vt_log_lock()
+{
+    g_log_mutex.lock();
+}
+
+void vt_log_unlock()
+{
+    g_log_mutex.unlock();
+}
+
 void vt_log_set_observer(vt_log_observer fn)
 {
     g_observer.store(fn, std::memory_order_release);

@@ -44,6 +44,11 @@ int vt_log_ring_attach(uint32_t mod_id, vt_log_ring **ring);
 // Append text to a ring by the writer's rule (never passes the read offset).
 void vt_log_ring_append(vt_log_ring *ring, const char *text, uint32_t len);
 
+// The lock every writer of this process holds while it appends to its ring.
+// The log collector holds it too while it reads the manager's own ring.
+void vt_log_lock();
+void vt_log_unlock();
+
 // Tests: observe every formatted line (called under the log mutex), and drop
 // the process's ring so the next line re-attaches.
 using vt_log_observer = void (*)(int level, const char *line);

@@ -1,5 +1,6 @@
 #include "framework/vt_module.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +39,9 @@ int task_count(const vt_task_fn *list)
     return n;
 }
 
-// Runs the handler of one received packet; the caller releases the slot.
-void handle_packet(const uint8_t *pkg, bool manager)
+// Runs the handler of one received packet from module `from`; the caller
+// releases the slot.
+void handle_packet(const uint8_t *pkg, uint32_t from, bool manager)
 {
     uint32_t type = 0, len = 0, cmd_id = 0;
     get_cmd_type(pkg, &type);
@@ -52,7 +54,7 @@ void handle_packet(const uint8_t *pkg, bool manager)
     }
     switch (type) {
     case VT_CMD_TYPE_ANSWER:
-        do_module_answer_cmd(pkg);
+        do_module_answer_cmd(pkg, from);
         break;
     case VT_CMD_TYPE_ASK:
         do_module_ask_cmd(pkg);
@@ -107,6 +109,18 @@ int vt_init_module_tasks(uint32_t uModId)
         return 0;
     }
     return -1;
+}
+
+void vt_module_tasks_reset()
+{
+    g_timer = {100000, 10};
+    for (vt_task_fn *list : {g_mng_tasks, g_mod_tasks}) {
+        std::fill(list + 2, list + VT_TASK_SLOTS, nullptr);
+        list[1] = vt_outtime_task;
+    }
+    g_mng_tasks[0] = vt_manage_main_task;
+    g_mod_tasks[0] = vt_module_main_task;
+    g_tasks = nullptr;
 }
 
 int vt_register_module_task(vt_task_fn fn)
@@ -240,7 +254,7 @@ int vt_manage_main_task()
     if (vt_mng_recv_pkg(&pkg, &mod) != 0) {
         return -1;
     }
-    handle_packet(pkg, true);
+    handle_packet(pkg, mod, true);
     vt_mng_release_pkg(mod);
     return 0;
 }
@@ -251,7 +265,7 @@ int vt_module_main_task()
     if (vt_mod_recv_pkg(&pkg) != 0) {
         return -1;
     }
-    handle_packet(pkg, false);
+    handle_packet(pkg, VT_MOD_ID_MNG, false);
     vt_mod_release_pkg();
     return 0;
 }
@@ -271,7 +285,7 @@ int get_app_cfg(uint32_t uModId, vt_module_ctx *pstModCtx)
     int rc = 0;
     if (seg.nattch < 2) {
         std::memset(base, 0, 4);
-        FILE *fp = fopen("app.cfg", "r+");
+        FILE *fp = fopen("app.cfg", "r+e");
         if (fp == nullptr) {
             VT_LOG(VT_LOG_ERROR, "open app.cfg failure\n");
             rc = -1;

@@ -29,6 +29,9 @@ int vt_init_module_tasks(uint32_t uModId);
 int vt_register_module_task(vt_task_fn fn);
 int vt_unregister_module_task(vt_task_fn fn);
 int vt_get_module_tasks(vt_task_fn **list);
+// Back to no task list, the built-in lists holding only their two tasks, and
+// the 100 ms tick (tests only).
+void vt_module_tasks_reset();
 
 // The built-in main tasks: one inbound packet per call.
 int vt_manage_main_task();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/vt_clock.h"
 #include "framework/vt_common.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module.h"
@@ -25,7 +26,7 @@ struct wheel_entry {
 };
 
 struct wheel {
-    vt_systime base;
+    long long base_us; // monotonic time of the current slot, on the tick grid
     uint32_t current;
     uint32_t time_num;
     uint32_t union_num;
@@ -35,9 +36,26 @@ struct wheel {
 };
 wheel g_wheel = {};
 
-void now(vt_systime *t)
+// Monotonic microseconds: a step of the system time never moves the wheel.
+long long now_us()
 {
-    time_get_systime(t);
+    struct timeval tv {
+    };
+    vt_clock_monotonic(&tv);
+    return static_cast<long long>(tv.tv_sec) * 1000000LL + tv.tv_usec;
+}
+
+long long on_grid(long long us)
+{
+    long long tick = vt_timer_us_per_tick();
+    return us - ((us % tick) + tick) % tick;
+}
+
+// The base as {seconds modulo 100, microseconds}, for times given that way.
+vt_systime base_systime()
+{
+    return {static_cast<uint32_t>((g_wheel.base_us / 1000000LL) % 100),
+            static_cast<uint32_t>(g_wheel.base_us % 1000000LL)};
 }
 
 // Microseconds from b to a on the seconds-modulo-100 clock.
@@ -107,16 +125,62 @@ int slot_unlink(uint32_t e)
     return 0;
 }
 
-void advance_base(uint32_t k)
+// Puts entry e into slot s just before entry `before` (its tail when kNone).
+void slot_insert_before(uint32_t s, uint32_t e, int32_t before)
 {
-    uint32_t us_tick = vt_timer_us_per_tick();
-    uint64_t usec = g_wheel.base.usec + static_cast<uint64_t>(k) * us_tick;
-    uint64_t sec = g_wheel.base.sec + usec / 1000000;
-    usec %= 1000000;
-    usec -= usec % us_tick;
-    g_wheel.base.sec = static_cast<uint32_t>(sec % 100);
-    g_wheel.base.usec = static_cast<uint32_t>(usec);
-    g_wheel.current = (g_wheel.current + k) % g_wheel.time_num;
+    if (before == kNone) {
+        slot_append(s, e);
+        return;
+    }
+    wheel_slot &slot = g_wheel.slots[s];
+    wheel_entry &ent = g_wheel.entries[e];
+    ent.slot = s;
+    ent.next = before;
+    ent.prev = g_wheel.entries[before].prev;
+    if (ent.prev != kNone) {
+        g_wheel.entries[ent.prev].next = static_cast<int32_t>(e);
+    } else {
+        slot.head = static_cast<int32_t>(e);
+    }
+    g_wheel.entries[before].prev = static_cast<int32_t>(e);
+    ++slot.count;
+}
+
+// Brings the wheel's base to now (on the tick grid). Every entry of the
+// slots passed over is due: they are gathered, in deadline order and ahead of
+// the entries of the slot that becomes current, into that slot, so each one
+// fires on the coming passes and whatever its handler re-arms counts from
+// now. A loop that ran late, or not at all for longer than the wheel's span,
+// thus fires everything due at once and no re-arm is refused for a base left
+// in the past. A monotonic time behind the base (only a substitute clock does
+// that) sets the base back, keeping every entry's remaining ticks.
+void catch_up(long long now)
+{
+    long long tick = vt_timer_us_per_tick();
+    long long n = (now - g_wheel.base_us) >= 0 ? (now - g_wheel.base_us) / tick : -1;
+    if (n == 0) {
+        return;
+    }
+    if (n > 0) {
+        auto m = static_cast<uint32_t>(n < g_wheel.time_num ? n : g_wheel.time_num - 1);
+        uint32_t target = (g_wheel.current + m) % g_wheel.time_num;
+        // The target's own entries stay behind the ones gathered from before it.
+        const int32_t own = g_wheel.slots[target].count > 0 ? g_wheel.slots[target].head : kNone;
+        for (uint32_t i = 0; i < m; ++i) {
+            wheel_slot &slot = g_wheel.slots[(g_wheel.current + i) % g_wheel.time_num];
+            while (slot.count > 0) {
+                auto e = static_cast<uint32_t>(slot.head);
+                slot_unlink(e);
+                slot_insert_before(target, e, own);
+            }
+        }
+        g_wheel.current = target;
+        if (n >= g_wheel.time_num && g_wheel.slots[target].count > 0) {
+            VT_LOG(VT_LOG_WARN, "timeouts %lld ms behind: %u pending timeouts due now\n",
+                   (now - g_wheel.base_us) / 1000, g_wheel.slots[target].count);
+        }
+    }
+    g_wheel.base_us = on_grid(now);
 }
 
 // The next due entry, advancing the wheel as far as now; -1 when none is due.
@@ -125,26 +189,12 @@ int next_due(uint32_t *entry)
     if (g_wheel.slots == nullptr) {
         return -1;
     }
-    vt_systime t{};
-    now(&t);
-    int n = vt_time_tick_distance(t, g_wheel.base);
-    if (n < 0 || n >= static_cast<int>(g_wheel.time_num)) {
+    catch_up(now_us());
+    if (g_wheel.slots[g_wheel.current].count == 0) {
         return -1;
     }
-    for (int i = 0; i <= n; ++i) {
-        uint32_t s = (g_wheel.current + static_cast<uint32_t>(i)) % g_wheel.time_num;
-        if (g_wheel.slots[s].count > 0) {
-            if (i > 0) {
-                advance_base(static_cast<uint32_t>(i));
-            }
-            *entry = static_cast<uint32_t>(g_wheel.slots[s].head);
-            return 0;
-        }
-    }
-    if (n > 0) {
-        advance_base(static_cast<uint32_t>(n));
-    }
-    return -1;
+    *entry = static_cast<uint32_t>(g_wheel.slots[g_wheel.current].head);
+    return 0;
 }
 } // namespace
 
@@ -196,11 +246,10 @@ int vt_outtime_list_init(uint32_t uLastTimeNum, uint32_t uOutTimeNum)
         VT_LOG(VT_LOG_DEBUG, "vt_outtime_list_init: common_list_create > error \n");
         return -1;
     }
-    g_wheel = {{0, 0}, 0, uLastTimeNum, uOutTimeNum, slots, entries, list};
+    g_wheel = {0, 0, uLastTimeNum, uOutTimeNum, slots, entries, list};
     // The base sits on the tick grid from the start, so advancing it in whole
     // ticks never shifts the slots' meaning.
-    now(&g_wheel.base);
-    g_wheel.base.usec -= g_wheel.base.usec % vt_timer_us_per_tick();
+    g_wheel.base_us = on_grid(now_us());
     return 0;
 }
 
@@ -209,7 +258,8 @@ int vt_use_one_outtime_action(vt_systime stLastTime, const void *data, uint32_t 
     if (g_wheel.slots == nullptr || entry == nullptr) {
         return -1;
     }
-    int n = vt_time_tick_distance(stLastTime, g_wheel.base);
+    catch_up(now_us());
+    int n = vt_time_tick_distance(stLastTime, base_systime());
     if (n < 0) {
         VT_LOG(VT_LOG_DEBUG, "iTimeNum < 0 > error ");
         return -1;
@@ -237,16 +287,13 @@ int vt_chang_one_outtime_action(uint32_t entry, uint32_t k, const void *data)
         VT_LOG(VT_LOG_DEBUG, "uUnionItem >= union_num > error \n");
         return -1;
     }
-    vt_systime t{};
-    now(&t);
-    int n = vt_time_tick_distance(t, g_wheel.base);
-    if (n < 0) {
-        VT_LOG(VT_LOG_DEBUG, "iTimeNum < 0 > error \n");
-        return -1;
-    }
+    long long t = now_us();
+    catch_up(t);
+    long long elapsed = t - g_wheel.base_us;
+    auto n = static_cast<int>(elapsed / vt_timer_us_per_tick());
     // A deadline set part-way through a tick counts from the next tick, so
     // k ticks never expire before k whole ticks have passed.
-    if (elapsed_us(t, g_wheel.base) % vt_timer_us_per_tick() != 0) {
+    if (elapsed % vt_timer_us_per_tick() != 0) {
         ++n;
     }
     if (static_cast<uint64_t>(n) + k >= g_wheel.time_num) {
@@ -319,4 +366,23 @@ int vt_action_start(uint32_t type, uint32_t req_cmd_id, uint32_t req_act_id, uin
     vt_chang_one_outtime_action(entry, ticks, &act->act_id);
     *out = act;
     return 0;
+}
+
+void vt_outtime_reset()
+{
+    free(g_wheel.slots);
+    free(g_wheel.entries);
+    if (g_wheel.free_list != nullptr) {
+        common_list_free(g_wheel.free_list);
+    }
+    g_wheel = {};
+}
+
+uint32_t vt_outtime_armed_count()
+{
+    uint32_t n = 0;
+    for (uint32_t s = 0; g_wheel.slots != nullptr && s < g_wheel.time_num; ++s) {
+        n += g_wheel.slots[s].count;
+    }
+    return n;
 }

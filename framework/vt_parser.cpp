@@ -44,6 +44,11 @@ int cmd_parser_init(uint32_t uCmdParserNum)
 int register_cmd_parser(uint32_t uModId, uint32_t uCmdId, vt_parser_fn parser)
 {
     parser_checks(uModId, uCmdId, true);
+    if (g_parsers.entries[uCmdId].m_uCmdId != 0) {
+        // One id, one parser: a second registration is a table fault.
+        VT_LOG(VT_LOG_ERROR, "uCmdId(%d) already registered\n", static_cast<int>(uCmdId));
+        return -1;
+    }
     g_parsers.entries[uCmdId] = {uCmdId, parser};
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "framework/vt_shm.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -30,7 +30,7 @@ int make_key_file(const std::string &path)
     if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         return 0;
     }
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0777);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0777);
     if (fd < 0) {
         return -1;
     }

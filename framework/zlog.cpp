@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <sys/time.h>
 #include <vector>
@@ -150,10 +150,18 @@ bool parse_rule(const std::string &line, config &cfg)
 
 std::unique_ptr<config> load(const char *path)
 {
-    std::ifstream in(vt_path(path));
-    if (!in) {
+    FILE *fp = fopen(vt_path(path).c_str(), "re");
+    if (fp == nullptr) {
         return nullptr;
     }
+    std::string text;
+    char buf[1024];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof(buf), fp)) > 0) {
+        text.append(buf, n);
+    }
+    fclose(fp);
+    std::istringstream in(text);
     auto cfg = std::make_unique<config>();
     std::string section;
     std::string line;
@@ -312,7 +320,7 @@ void zlog(zlog_category_t *category, const char *file, size_t filelen, const cha
         if (r.to_stdout) {
             fwrite(text.data(), 1, text.size(), stdout);
             fflush(stdout);
-        } else if (FILE *fp = fopen(r.path.c_str(), "a")) {
+        } else if (FILE *fp = fopen(r.path.c_str(), "ae")) {
             fwrite(text.data(), 1, text.size(), fp);
             fclose(fp);
         }

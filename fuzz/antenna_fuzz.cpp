@@ -9,7 +9,7 @@
 #include "conf/conf_antenna.h"
 #include "conf/conf_file.h"
 #include "conf/conf_schema.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "tests/support/fuzz_env.h"
 
 namespace

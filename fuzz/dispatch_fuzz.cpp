@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (module_init(0, MNG_CMD_PARSER_NUM, MNG_ACTION_TYPE_NUM, VT_MNG_ACTION_SIZE) != 0 || init_config() != 0) {
         abort();
     }
-    mng_register_tables();
+    if (mng_register_tables() != 0) {
+        return 1;
+    }
     for (uint32_t m = 1; m <= 6; ++m) {
         if (vt_eps_init(m, &g_peer[m]) != 0) {
             abort();

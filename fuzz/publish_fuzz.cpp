@@ -5,6 +5,7 @@
 // dispatch must neither crash nor read outside the sample.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -18,7 +19,7 @@
 #include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "tests/support/sandbox.h"
 
 namespace
@@ -35,6 +36,15 @@ void drain_peers()
     }
 }
 
+// A set-up step that failed would leave every input testing nothing: stop.
+void require(bool ok, const char *what)
+{
+    if (!ok) {
+        fprintf(stderr, "publish_fuzz set-up failed: %s\n", what);
+        abort();
+    }
+}
+
 // Data ids the manager reads itself, then ordinary ones.
 constexpr uint32_t kIds[] = {DAT_ID_VTPPP, DAT_ID_BLH, DAT_ID_SV_TRACK, DAT_ID_RTK, DAT_ID_GGA, DAT_ID_RAW, 0, 70};
 } // namespace
@@ -43,27 +53,28 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     static Sandbox sb;
     sb.activate();
-    if (freopen("/dev/null", "w", stdout) == nullptr) {
-        return 0;
-    }
     std::ifstream f(MNG_SOURCE_DIR "/etc/default.cfg");
     std::stringstream ss;
     ss << f.rdbuf();
+    require(!ss.str().empty(), "read etc/default.cfg");
     sb.write_file("/data/app/conf/q19.cfg", ss.str());
-    init_config();
+    require(freopen("/dev/null", "w", stdout) != nullptr, "send standard output to /dev/null");
+    require(init_config() == 0, "init_config");
     vt_clock_manual_install({1000000, 0});
-    module_init(0, 456, 167, 392);
+    require(module_init(0, 456, 167, 392) == 0, "module_init");
     for (uint32_t m = 1; m <= 6; ++m) {
-        vt_eps_init(m, &g_peer[m]);
+        require(vt_eps_init(m, &g_peer[m]) == 0, "vt_eps_init");
     }
     dat_src_register_tables();
-    hw_desc_load("/no/hardware/file");
-    dat_src_manger_init();
-    reg_dat_requester(DAT_ID_VTPPP, 2, 1, {DAT_FRQ_1M, 0});
-    reg_dat_requester(DAT_ID_GGA, 2, 2, {DAT_FRQ_5HZ, 0});
-    reg_dat_requester(DAT_ID_RAW, 4, 1, {DAT_FRQ_1HZ, 0});
-    reg_dat_requester(DAT_ID_RADIO, 2, 4, {DAT_FRQ_AUTO, 0});
-    reg_dat_requester(DAT_ID_RADIO, 3, 2, {DAT_FRQ_AUTO, 0});
+    require(hw_desc_load("/no/hardware/file") == 0, "hw_desc_load of no file"); // no hardware: no board
+    require(dat_src_manger_init() == 0, "dat_src_manger_init");
+    require(reg_dat_requester(DAT_ID_VTPPP, 2, 1, {DAT_FRQ_1M, 0}) == 0, "reg_dat_requester VTPPP");
+    require(reg_dat_requester(DAT_ID_GGA, 2, 2, {DAT_FRQ_5HZ, 0}) == 0, "reg_dat_requester GGA");
+    require(reg_dat_requester(DAT_ID_RAW, 4, 1, {DAT_FRQ_1HZ, 0}) == 0, "reg_dat_requester RAW");
+    require(reg_dat_requester(DAT_ID_RADIO, 2, 4, {DAT_FRQ_AUTO, 0}) == 0, "reg_dat_requester RADIO for dsm");
+    require(reg_dat_requester(DAT_ID_RADIO, 3, 2, {DAT_FRQ_AUTO, 0}) == 0, "reg_dat_requester RADIO for misc");
+    vt_action *act = nullptr;
+    require(vt_action_get(dat_src_publish_action_id(), &act) == 0, "the publish action");
     drain_peers();
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "conf/conf_file.h"
 #include "conf/conf_record.h"
 #include "framework/vt_module_ids.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "tests/support/fuzz_env.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

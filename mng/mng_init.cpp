@@ -1,4 +1,5 @@
 #include "mng/mng_init.h"
+#include "mng/mng_diag.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,14 @@ int mng_init()
         VT_LOG(VT_LOG_ERROR, "zlog_get_category err \n");
         return -1;
     }
-    mng_register_tables();
+    if (mng_register_tables() != 0) {
+        // A table fault is a build fault: refuse to run rather than serve a wrong table.
+        VT_LOG(VT_LOG_ERROR, "mng_register_tables failure: the manager does not start\n");
+        exit(1);
+    }
+    if (mng_diag_init() != 0) {
+        VT_LOG(VT_LOG_ERROR, "mng_diag_init failure\n");
+    }
     if (vt_register_module_task(log_mng_task) != 0) {
         VT_LOG(VT_LOG_ERROR, "vt_register_module_task( log_mng_task ) failure\n");
         return -1;

@@ -2,6 +2,7 @@
 // user log, registers the manager's tables and tasks, then completes the
 // start-up of the services built on them.
 #pragma once
+#include "framework/vt_action_types.h"
 #include <cstdint>
 
 #define MNG_VERSION "1.5.41"
@@ -9,7 +10,6 @@
 
 enum : uint32_t {
     MNG_CMD_PARSER_NUM = 456,  // command ids 1..455
-    MNG_ACTION_TYPE_NUM = 167, // action types 1..166
 };
 
 int mng_init();
@@ -17,8 +17,9 @@ int mng_init();
 // Attach the seven log rings, apply LogLevel and LogToConsole, open LogFile.
 int log_mng_init();
 
-// Register every command parser and action type of the manager.
-void mng_register_tables();
+// Register every command parser and action type of the manager; -1 after
+// logging the row or type that is wrong or taken twice.
+int mng_register_tables();
 
 // Second half of the start-up (after the tables and the log task).
 int mng_start_complete();

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,10 +19,16 @@ namespace
 const char *const kLockFiles[] = {"/etc/passwd+", "/etc/passwd-", "/etc/passwd~",
                                   "/etc/group+",  "/etc/group-",  "/etc/group~"};
 
-// Letters, digits, '_', '.', '-', not starting with '-', at most 32 characters.
+// The account database files that deluser and adduser rewrite.
+const char *const kAccountFiles[] = {"/etc/passwd", "/etc/shadow", "/etc/group", "/etc/gshadow"};
+
+// A portable user name: a letter or '_' first, then letters, digits, '_', '.'
+// and '-', at most 32 characters. "." and ".." and names that a program
+// would read as an option are thereby refused: "adduser .." would make the
+// FTP account's home the root directory.
 bool account_name_ok(const std::string &n)
 {
-    if (n.empty() || n.size() > 32 || n[0] == '-') {
+    if (n.empty() || n.size() > 32 || !(isalpha(static_cast<unsigned char>(n[0])) || n[0] == '_')) {
         return false;
     }
     for (unsigned char c : n) {
@@ -39,7 +47,7 @@ struct passwd_entry {
 // Name and user id of every well-formed line of the password database.
 bool read_passwd(std::vector<passwd_entry> &out)
 {
-    FILE *fp = fopen(vt_path("/etc/passwd").c_str(), "r");
+    FILE *fp = fopen(vt_path("/etc/passwd").c_str(), "re");
     if (fp == nullptr) {
         return false;
     }
@@ -60,11 +68,56 @@ bool read_passwd(std::vector<passwd_entry> &out)
     fclose(fp);
     return true;
 }
+
+struct saved_file {
+    std::string path; // resolved
+    std::string text;
+    struct stat st;
+};
+
+bool read_whole(const std::string &path, saved_file &out)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = fstat(fd, &out.st) == 0;
+    char buf[4096];
+    ssize_t n = 0;
+    while (ok && (n = read(fd, buf, sizeof(buf))) > 0) {
+        out.text.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    out.path = path;
+    return ok && n == 0;
+}
+
+// Puts a saved file back in one step (temporary file, same mode and owner, rename).
+bool restore(const saved_file &f)
+{
+    std::string tmp = f.path + ".mng";
+    unlink(tmp.c_str());
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = write(fd, f.text.data(), f.text.size()) == static_cast<ssize_t>(f.text.size());
+    ok = fchmod(fd, f.st.st_mode & 07777) == 0 && ok;
+    (void)!fchown(fd, f.st.st_uid, f.st.st_gid);
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(tmp.c_str(), f.path.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int ftp_account_create(const char *user, const char *password)
 {
-    if (user == nullptr || password == nullptr || !account_name_ok(user) || strpbrk(password, "\r\n") != nullptr) {
+    if (user == nullptr || password == nullptr || !account_name_ok(user) || password[0] == '\0' ||
+        strpbrk(password, "\r\n") != nullptr) {
         VT_LOG(VT_LOG_ERROR, "ftp account: user name or password refused\n");
         return -1;
     }
@@ -80,6 +133,16 @@ int ftp_account_create(const char *user, const char *password)
         if (e.name == user && e.uid != FTP_ACCOUNT_UID) {
             VT_LOG(VT_LOG_ERROR, "ftp account: user %s exists with user id %ld\n", user, e.uid);
             return -1;
+        }
+    }
+    // The old account has to go first (adduser would give the new one another
+    // user id), so the database is kept and put back should adduser fail: a
+    // failed change never leaves the receiver without its FTP account.
+    std::vector<saved_file> saved;
+    for (const char *f : kAccountFiles) {
+        saved_file s;
+        if (read_whole(vt_path(f), s)) {
+            saved.push_back(std::move(s));
         }
     }
     const sys_cmd_redirect quiet = {.out = "/dev/null", .err = "/dev/null"};
@@ -99,7 +162,12 @@ int ftp_account_create(const char *user, const char *password)
     add.input = &input;
     int rc = sys_cmd_argv({"adduser", "-s", "/bin/nologin", "-u", std::to_string(FTP_ACCOUNT_UID), user}, add);
     if (rc != 0) {
-        VT_LOG(VT_LOG_ERROR, "ftp account: adduser %s failed: %d\n", user, rc);
+        VT_LOG(VT_LOG_ERROR, "ftp account: adduser %s failed: %d, previous accounts put back\n", user, rc);
+        for (const saved_file &f : saved) {
+            if (!restore(f)) {
+                VT_LOG(VT_LOG_ERROR, "ftp account: cannot put back %s\n", f.path.c_str());
+            }
+        }
         return -1;
     }
     VT_LOG(VT_LOG_INFO, "ftp account: %s created\n", user);

@@ -29,7 +29,7 @@ bool ifname_ok(const char *ifname)
 // One ioctl on an interface request through a datagram socket.
 int if_ioctl(unsigned long request, ifreq *ifr)
 {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         perror("socket");
         return -1;
@@ -97,7 +97,7 @@ int route_ioctl(unsigned long request, const char *ifname, const char *gateway)
     char dev[IFNAMSIZ] = {};
     strncpy(dev, ifname, sizeof(dev) - 1);
     rt.rt_dev = dev;
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         perror("socket");
         return -1;
@@ -110,7 +110,7 @@ int route_ioctl(unsigned long request, const char *ifname, const char *gateway)
 // The n-th (0-based) "nameserver" line of the resolver file.
 int dns_get(int n, char *out, size_t size)
 {
-    FILE *fp = fopen(vt_path(kResolvConf).c_str(), "r");
+    FILE *fp = fopen(vt_path(kResolvConf).c_str(), "re");
     if (fp == nullptr) {
         perror("fopen");
         return -1;
@@ -330,7 +330,7 @@ int gateway_get(const char *ifname, char *out, size_t size)
         NET_BAD_ARG();
         return -1;
     }
-    FILE *fp = fopen(vt_path(kRouteFile).c_str(), "r");
+    FILE *fp = fopen(vt_path(kRouteFile).c_str(), "re");
     if (fp == nullptr) {
         perror("fopen");
         return -1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -144,9 +145,9 @@ bool ftp_put_job()
     std::string login = vt_path("/tmp/ftp_login_XXXXXX");
     std::vector<char> name(login.begin(), login.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        perror("mkstemp");
+        perror("mkostemp");
         return false;
     }
     fchmod(fd, 0600);
@@ -232,7 +233,7 @@ bool direct_nat_job()
     printf("exec_iptables %s\n", join(dest_wired).c_str());
     printf("exec_iptables %s\n", join(source_nat).c_str());
 
-    FILE *fp = fopen(vt_path("/proc/sys/net/ipv4/ip_forward").c_str(), "w");
+    FILE *fp = fopen(vt_path("/proc/sys/net/ipv4/ip_forward").c_str(), "we");
     if (fp != nullptr) {
         fputs("1\n", fp);
         fclose(fp);
@@ -279,10 +280,8 @@ bool direct_nat_job()
 void mail_thread(int i)
 {
     mail_slot &s = g_mail[i];
-    char file[32];
-    snprintf(file, sizeof(file), "/tmp/mail%d.txt", i);
     mw_mail_sender sender = g_mail_sender.load(std::memory_order_acquire);
-    bool sent = sender != nullptr && sender(s.rec, vt_path(file).c_str()) == 0;
+    bool sent = sender != nullptr && sender(s.rec) == 0;
     s.state.store(sent ? MW_MAIL_STATE_SENT : MW_MAIL_STATE_FAILED);
     s.running.store(false, std::memory_order_release);
 }

@@ -112,9 +112,9 @@ int mw_net__start_direct_nat(mw_direct_nat_record rec);
 int mw_net__poll_direct_nat(); // 0 done, MW_DIRECT_NAT_RUNNING, MW_DIRECT_NAT_FAILED
 
 // Mail slots. The mail module supplies the sender: it runs on the slot's
-// thread with the slot's record and mail file name ("/tmp/mail%d.txt") and
-// returns 0 when the mail went out. Without a sender every mail fails.
-using mw_mail_sender = int (*)(const mw_mail_record &rec, const char *mail_file);
+// thread with the slot's record and returns 0 when the mail went out.
+// Without a sender every mail fails.
+using mw_mail_sender = int (*)(const mw_mail_record &rec);
 void mw_net__set_mail_sender(mw_mail_sender fn);
 // Takes a free slot and starts its thread: 0 (the slot number in `slot` when
 // given), or -1 when all six are busy.

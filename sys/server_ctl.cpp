@@ -10,6 +10,7 @@
 #include "framework/vt_path.h"
 #include "sys/sys_cmd.h"
 #include "sys/sys_cmd_bg.h"
+#include "sys/sys_services.h"
 
 namespace
 {
@@ -32,9 +33,11 @@ int web_conf_sed(const std::string &script)
     return 0;
 }
 
+// The daemon by its exact process name: any other process with "ftp" in its
+// command line (an upload, an editor on vsftpd.conf) is not the server.
 bool ftp_daemon_seen()
 {
-    return sys_cmd_shell("ps | grep ftp | grep -v \"grep\" 1>/dev/null 2>&1") == 0;
+    return sys_process_running("vsftpd");
 }
 } // namespace
 
@@ -73,7 +76,7 @@ int create_ftp_config_file(int anonymous, const char *root_dir, int max_clients,
         VT_LOG(VT_LOG_ERROR, "ftp root directory holds a line break\n");
         return -1;
     }
-    FILE *fp = fopen(vt_path(kFtpConf).c_str(), "w+");
+    FILE *fp = fopen(vt_path(kFtpConf).c_str(), "we");
     if (fp == nullptr) {
         perror("fopen");
         return -1;

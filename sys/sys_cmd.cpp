@@ -203,7 +203,7 @@ int sys_cmd_capture(const char *text, std::string &out)
         return -1;
     }
     fflush(nullptr);
-    FILE *fp = popen(text, "r");
+    FILE *fp = popen(text, "re");
     if (fp == nullptr) {
         return -1;
     }

@@ -11,7 +11,7 @@ int sys_read_hw_file(uint8_t *buf, const char *path)
         return 1;
     }
     std::memset(buf, 0, HW_FILE_SIZE);
-    FILE *fp = fopen(vt_path(path != nullptr ? path : HW_FILE_PATH).c_str(), "rb");
+    FILE *fp = fopen(vt_path(path != nullptr ? path : HW_FILE_PATH).c_str(), "rbe");
     if (fp == nullptr) {
         return 1;
     }

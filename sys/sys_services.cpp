@@ -48,7 +48,7 @@ bool all_digits(const char *s)
 bool read_comm(const char *pid, char *comm, size_t size)
 {
     std::string path = vt_path(std::string("/proc/") + pid + "/stat");
-    FILE *fp = fopen(path.c_str(), "r");
+    FILE *fp = fopen(path.c_str(), "re");
     if (fp == nullptr) {
         return false;
     }
@@ -184,7 +184,11 @@ int sys_get_usb_storage(sys_storage_info *si)
     return sys_get_storage(si, "/dev/sda1");
 }
 
-int sys_find_pids_by_name(const char *name, int *pids, int max)
+namespace
+{
+// Ids of processes whose command name matches `name`: its first strlen(name)
+// characters, or the whole name when `exact`.
+int find_pids(const char *name, bool exact, int *pids, int max)
 {
     if (name == nullptr || name[0] == '\0' || pids == nullptr || max <= 0) {
         return -1;
@@ -202,10 +206,23 @@ int sys_find_pids_by_name(const char *name, int *pids, int max)
             continue;
         }
         char comm[64];
-        if (read_comm(de->d_name, comm, sizeof(comm)) && strncmp(comm, name, len) == 0) {
+        if (read_comm(de->d_name, comm, sizeof(comm)) &&
+            (exact ? strcmp(comm, name) == 0 : strncmp(comm, name, len) == 0)) {
             pids[count++] = atoi(de->d_name);
         }
     }
     closedir(dir);
     return count;
+}
+} // namespace
+
+int sys_find_pids_by_name(const char *name, int *pids, int max)
+{
+    return find_pids(name, false, pids, max);
+}
+
+bool sys_process_running(const char *name)
+{
+    int pid = 0;
+    return find_pids(name, true, &pid, 1) > 0;
 }

@@ -43,3 +43,6 @@ int sys_get_usb_storage(sys_storage_info *si);
 // `name` is compared), at most `max` of them. Returns how many were stored, or
 // a negative count when "/proc" cannot be read.
 int sys_find_pids_by_name(const char *name, int *pids, int max);
+
+// True when a process whose command name is exactly `name` runs.
+bool sys_process_running(const char *name);

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
+#include "framework/vt_share_data.h"
+#include "tools/peer/command_list.h"
 #include "tools/peer/payload.h"
 #include "tools/peer/peer.h"
 #include "tools/peer/rings.h"
@@ -22,21 +25,26 @@ enum : int { EXIT_OK = 0, EXIT_NO_ANSWER = 1, EXIT_USAGE = 2 };
 constexpr double kDefaultWaitSec = 3.0;
 
 const char kHelp[] =
-    "usage: mngctl [--root DIR] --as MODULE ask CMD_ID [--act N] [PAYLOAD...] [--wait SECONDS]\n"
-    "       mngctl [--root DIR] --as MODULE listen [--count N] [--answer CMD:ANSWER_ID:RESULT]... [--wait SECONDS]\n"
+    "usage: mngctl [--root DIR] [--json] --as MODULE ask CMD_ID|NAME [--act N] [PAYLOAD...] [--wait SECONDS]\n"
+    "       mngctl [--root DIR] [--json] --as MODULE listen [--count N] [--answer CMD:ANSWER_ID:RESULT]...\n"
+    "                                                      [--wait SECONDS]\n"
     "       mngctl [--root DIR] rings\n"
+    "       mngctl [--root DIR] watch [--count N]\n"
+    "       mngctl list [--family FAMILY]\n"
     "       mngctl --help\n"
     "\n"
     "Talks to the manager over its shared-memory rings as one of the six modules.\n"
     "\n"
     "  --root DIR       the root the rings are keyed under (default: $MNG_ROOT, else /)\n"
     "  --as MODULE      the module to act as: gnss, dsm, misc, file, ui, cgi or 1..6\n"
+    "  --json           print each packet as one JSON object per line (for scripts)\n"
     "\n"
     "  NOTE: attaching as a module takes that module's place on its rings. While\n"
     "  mngctl runs, packets the manager sends to that module are consumed by\n"
     "  mngctl and never reach the real module process.\n"
     "\n"
-    "ask CMD_ID   send an ask with command id CMD_ID and print the answer that comes\n"
+    "ask CMD_ID   send an ask with command id CMD_ID (or its NAME, e.g. get_pdop_mask:\n"
+    "             a name of several families takes the family of --as) and print the answer that comes\n"
     "             back to the module with the same act_id: its header fields, then\n"
     "             the payload as hex and as 32-bit words. Other packets that arrive\n"
     "             meanwhile are shown on standard error.\n"
@@ -66,6 +74,14 @@ const char kHelp[] =
     "             twelve command rings and the offsets of the seven log rings.\n"
     "             Reads only: creates, resets and takes nothing.\n"
     "  example: mngctl --root /tmp/sb rings\n"
+    "\n"
+    "watch        print the shared data area decoded (receiver identity, work mode,\n"
+    "             datalink status, positions) once a second until interrupted.\n"
+    "  --count N        stop after N prints\n"
+    "\n"
+    "list         print every command id the manager serves: id, family, name,\n"
+    "             shape, answer id and answer size (- when it varies).\n"
+    "  --family F       only family F (cgi, dsm, ui, dev, file, gnss, misc)\n"
     "\n"
     "exit status: 0 success; 1 no answer in time (or the ask could not be sent,\n"
     "or listen stopped by --wait before --count packets came); 2 bad usage.\n";
@@ -101,6 +117,7 @@ Peer::ms to_ms(double sec)
 
 struct Options {
     std::string root;
+    bool json = false;
     int mod = -1;
     std::string verb;
     std::vector<std::string> args; // the verb's own arguments
@@ -109,6 +126,40 @@ struct Options {
 std::string mod_name(uint32_t id)
 {
     return s_app_names[id].name;
+}
+
+// One packet as a JSON object on one line; the command's name where the list has it.
+std::string packet_json(const std::string &to, const PeerPacket &p, const CommandEntry *asked)
+{
+    std::string hex;
+    char b[4];
+    for (uint8_t c : p.data) {
+        snprintf(b, sizeof(b), "%02x", c);
+        hex += b;
+    }
+    char head[256];
+    snprintf(head, sizeof(head), "{\"to\":\"%s\",\"type\":\"%s\",\"act_id\":%u,\"cmd_id\":%u,\"cmd_len\":%u",
+             to.c_str(), p.cmd_type == VT_CMD_TYPE_ASK ? "ask" : "answer", p.act_id, p.cmd_id, p.cmd_len);
+    std::string out = head;
+    if (asked != nullptr) {
+        out += ",\"answers\":\"" + asked->verb + "\"";
+    }
+    if (p.data.size() == 4) {
+        out += ",\"word\":" + std::to_string(p.word(0));
+    }
+    return out + ",\"hex\":\"" + hex + "\"}\n";
+}
+
+void print_packet(const Options &o, const PeerPacket &p, const CommandEntry *asked, FILE *to)
+{
+    if (o.json) {
+        fputs(packet_json(mod_name(o.mod), p, asked).c_str(), to);
+        return;
+    }
+    fputs(peer_format_packet("mng -> " + mod_name(o.mod) + ":", p).c_str(), to);
+    if (asked != nullptr && asked->answer_len == 4 && p.data.size() == 4) {
+        fprintf(to, "  %s: result %u\n", asked->verb.c_str(), p.word(0));
+    }
 }
 
 int run_ask(const Options &o)
@@ -145,8 +196,17 @@ int run_ask(const Options &o)
             }
             i += 2;
         } else if (!have_cmd && !a.empty() && a[0] != '-') {
-            if (!parse_uint(a, UINT32_MAX, &cmd)) {
-                return usage("bad CMD_ID '" + a + "'");
+            if (a[0] >= '0' && a[0] <= '9') {
+                if (!parse_uint(a, UINT32_MAX, &cmd)) {
+                    return usage("bad CMD_ID '" + a + "'");
+                }
+            } else {
+                std::string why;
+                const CommandEntry *e = command_by_verb(a, o.mod >= 0 ? mod_name(o.mod) : "", &why);
+                if (e == nullptr) {
+                    return usage(why);
+                }
+                cmd = e->id;
             }
             have_cmd = true;
             ++i;
@@ -173,7 +233,7 @@ int run_ask(const Options &o)
     if (wait == 0) {
         return EXIT_OK;
     }
-    const std::string who = "mng -> " + mod_name(o.mod) + ":";
+    const CommandEntry *asked = command_by_id(static_cast<uint32_t>(cmd));
     Peer::Clock::time_point deadline = Peer::Clock::now() + to_ms(wait);
     while (g_stop == 0) {
         auto left = std::chrono::duration_cast<Peer::ms>(deadline - Peer::Clock::now());
@@ -185,10 +245,11 @@ int run_ask(const Options &o)
             continue;
         }
         if (p->cmd_type == VT_CMD_TYPE_ANSWER && p->act_id == act) {
-            fputs(peer_format_packet(who, *p).c_str(), stdout);
+            print_packet(o, *p, asked, stdout);
             return EXIT_OK;
         }
-        fputs(("(not the answer) " + peer_format_packet(who, *p)).c_str(), stderr);
+        fputs("(not the answer) ", stderr);
+        print_packet(o, *p, nullptr, stderr);
     }
     fprintf(stderr, "mngctl: no answer to ask %u (act_id %u) within %g s\n", static_cast<uint32_t>(cmd),
             static_cast<uint32_t>(act), wait);
@@ -246,7 +307,7 @@ int run_listen(const Options &o)
     const std::string who = "mng -> " + mod_name(o.mod) + ":";
     peer.on_packet([&](const Peer &, const PeerPacket &p) {
         std::lock_guard<std::mutex> lock(out_mutex);
-        fputs(peer_format_packet(who, p).c_str(), stdout);
+        print_packet(o, p, nullptr, stdout);
         fflush(stdout);
     });
     peer.on_answer([&](const Peer &, const PeerPacket &p, int rc) {
@@ -286,6 +347,71 @@ int run_listen(const Options &o)
     return EXIT_OK;
 }
 
+int run_list(const Options &o)
+{
+    std::string family;
+    if (o.args.size() == 2 && o.args[0] == "--family") {
+        family = o.args[1];
+    } else if (!o.args.empty()) {
+        return usage("list takes only --family FAMILY");
+    }
+    auto num = [](long v) { return v < 0 ? std::string("-") : std::to_string(v); };
+    printf("%5s  %-6s %-42s %-10s %6s %6s\n", "id", "family", "name", "shape", "answer", "size");
+    int shown = 0;
+    for (const auto &e : command_list()) {
+        if (!family.empty() && e.family != family) {
+            continue;
+        }
+        printf("%5u  %-6s %-42s %-10s %6s %6s\n", e.id, e.family.c_str(), e.verb.c_str(), e.shape.c_str(),
+               num(e.answer_id).c_str(), num(e.answer_len).c_str());
+        ++shown;
+    }
+    if (shown == 0) {
+        return usage("no command of family '" + family + "'");
+    }
+    return EXIT_OK;
+}
+
+// The shared data area as a field engineer reads it.
+int run_watch(const Options &o)
+{
+    uint64_t count = 0;
+    if (o.args.size() == 2 && o.args[0] == "--count") {
+        if (!parse_uint(o.args[1], UINT32_MAX, &count) || count == 0) {
+            return usage("--count: bad value '" + o.args[1] + "'");
+        }
+    } else if (!o.args.empty()) {
+        return usage("watch takes only --count N");
+    }
+    if (share_data_area_init() != 0) {
+        fprintf(stderr, "mngctl: cannot attach the shared data area under %s\n", o.root.c_str());
+        return EXIT_NO_ANSWER;
+    }
+    for (uint64_t n = 0; g_stop == 0 && (count == 0 || n < count); ++n) {
+        if (n > 0) {
+            sleep(1);
+        }
+        share_receiver_info ri = *get_receiver_info_share_data_area();
+        share_work_mode wm = *get_work_mode_share_data_area();
+        share_netlink_status nl = *get_netlink_status_share_data_area();
+        share_base_coordinates base = *get_base_station_start_coordinates_share_data_area();
+        share_3g_para p3 = *get_3g_para_share_data_area();
+        printf("receiver  %.*s  version %.*s\n", static_cast<int>(sizeof(ri.rec_type)), ri.rec_type,
+               static_cast<int>(sizeof(ri.version)), ri.version);
+        printf("work mode");
+        for (uint32_t w : wm.word) {
+            printf(" %u", w);
+        }
+        printf("\nnetlink   status %u %u %u %u\n", nl.status[0], nl.status[1], nl.status[2], nl.status[3]);
+        printf("mobile    apn %.*s  base mode %u  csd %u\n", static_cast<int>(sizeof(p3.apn)), p3.apn, p3.base_mode,
+               p3.csd);
+        printf("base      lat %.9f  lon %.9f  height %.4f\n\n", base.lat, base.lon, base.height);
+        fflush(stdout);
+    }
+    share_data_area_detach();
+    return EXIT_OK;
+}
+
 int run_rings(const Options &o)
 {
     if (!o.args.empty()) {
@@ -307,6 +433,10 @@ int main(int argc, char **argv)
         if (a == "--help" || a == "-h") {
             fputs(kHelp, stdout);
             return EXIT_OK;
+        }
+        if (a == "--json") {
+            o.json = true;
+            continue;
         }
         if (a == "--root" || a == "--as") {
             if (i + 1 >= argc) {
@@ -355,6 +485,12 @@ int main(int argc, char **argv)
     }
     if (o.verb == "rings") {
         return run_rings(o);
+    }
+    if (o.verb == "list") {
+        return run_list(o);
+    }
+    if (o.verb == "watch") {
+        return run_watch(o);
     }
     return usage(o.verb.empty() ? "no verb given" : "unknown verb '" + o.verb + "'");
 }

@@ -15,11 +15,12 @@ namespace
 constexpr uint32_t kRebootPowerCode = 8191;
 
 // Reboot: the configuration is saved at once, then misc powers the board down.
-int cgi_to_mng_cmd__set_reboot_system__parser(const req_ctx &ctx)
+req_reply cgi_to_mng_cmd__set_reboot_system__parser(const req_ctx &)
 {
     VT_LOG(VT_LOG_INFO, "system going down...\n");
     save_configure_to_disk();
-    return req_forward(ctx, VT_MOD_ID_MISC, 74, &kRebootPowerCode, sizeof(kRebootPowerCode));
+    req_notify(VT_MOD_ID_MISC, 74, &kRebootPowerCode, sizeof(kRebootPowerCode));
+    return reply_none();
 }
 
 // Wi-Fi mode: the access-point parameters go with command 63, the client
@@ -137,7 +138,8 @@ const req_row kCgiRows[] = {
      .verb = "set_reboot_system",
      .shape = REQ_CUSTOM,
      .req_len = 4,
-     .parser = cgi_to_mng_cmd__set_reboot_system__parser},
+     .parser = cgi_to_mng_cmd__set_reboot_system__parser,
+     .no_answer = true},
     {.cmd_id = 138,
      .verb = "set_language",
      .shape = REQ_SET,

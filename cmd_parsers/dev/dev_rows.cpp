@@ -17,7 +17,7 @@ constexpr uint32_t kDataTypeMax = 64;
 constexpr uint32_t kFrqOff = 1;
 
 // Switch off every stored subscription of one port of the requester's module.
-int dev_to_mng_cmd__clean_io_data__parser(const req_ctx &ctx)
+req_reply dev_to_mng_cmd__clean_io_data__parser(const req_ctx &ctx)
 {
     uint32_t io = 0;
     std::memcpy(&io, ctx.param, sizeof(io));
@@ -31,13 +31,13 @@ int dev_to_mng_cmd__clean_io_data__parser(const req_ctx &ctx)
             result = 2;
         }
     }
-    return req_answer_result(ctx, result);
+    return reply_result(result);
 }
 
 // A module asks for an alert mail; the mail alerts read the request whole.
-int email_alert(const req_ctx &ctx)
+req_reply email_alert(const req_ctx &ctx)
 {
-    return dev_to_mng_cmd__email_alert__parser(ctx.pkg);
+    return dev_to_mng_cmd__email_alert__parser(ctx.pkg) == 0 ? reply_none() : reply_drop();
 }
 
 int write_mail_alert_ex(const uint8_t *in, uint32_t)
@@ -66,7 +66,8 @@ const req_row kDevRows[] = {
      .shape = REQ_CUSTOM,
      .req_len = 516,
      .parser = email_alert,
-     .any_module = true},
+     .any_module = true,
+     .no_answer = true},
     {.cmd_id = 430,
      .verb = "get_cloud_para",
      .shape = REQ_QUERY,

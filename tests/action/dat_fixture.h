@@ -24,7 +24,7 @@
 #include "framework/vt_module.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_parser.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 #include "tests/conf/conf_fixture.h"
 #include "tests/framework/framework_fixture.h"
@@ -142,7 +142,7 @@ class DatTest : public ::testing::Test
         for (uint32_t m = 1; m <= 6; ++m) {
             ASSERT_EQ(vt_eps_init(m, &peer[m]), 0);
         }
-        dat_src_register_tables();
+        ASSERT_EQ(dat_src_register_tables(), 0);
         FakeStore::get() = {};
         dat_src_config_set(&kFakeStoreOps);
         vtppp_reset();

@@ -214,9 +214,10 @@ TEST_F(FtpPushTest, BadRequestsAreDroppedWithTheirLogLines)
     EXPECT_EQ(calls[0][calls[0].size() - 2], "/");
 }
 
-// More than 100 entries empty the queue at the next check; an upload that
-// is running finishes and is logged.
-TEST_F(FtpPushTest, OverflowEmptiesTheWaitingQueue)
+// The queue holds at most 100 files, the running one included: a burst of
+// requests beyond that is refused at once, one log line each, and neither
+// the running upload nor the waiting files are lost.
+TEST_F(FtpPushTest, FilesBeyondAHundredAreRefusedAndTheQueueIsKept)
 {
     notify_values().servers[0] = make_server(1, "10.0.0.1", 21, "up", "u", "p", "");
     sb.set_stub("ncftpput", wait_for_gate("/tmp/go"));
@@ -226,20 +227,24 @@ TEST_F(FtpPushTest, OverflowEmptiesTheWaitingQueue)
     for (int i = 0; i < 99; ++i) {
         ASSERT_EQ(queue_file("/mnt/record/f" + std::to_string(i) + ".dat", 1), 0);
     }
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(queue_file("/mnt/record/extra" + std::to_string(i) + ".dat", 1), -1);
+    }
+    EXPECT_TRUE(logs.contains("ftp push queue full (100 files): /mnt/record/extra999.dat not queued"));
     EXPECT_EQ(mng_ftp_push_queue_count(), 100u);
-    EXPECT_EQ(mng_check_ftp_push(), MW_FTP_PUT_RUNNING) << "100 entries are not too many";
-    ASSERT_EQ(queue_file("/mnt/record/last.dat", 1), 0);
-    EXPECT_EQ(mng_check_ftp_push(), -1);
-    EXPECT_EQ(mng_ftp_push_queue_count(), 1u);
+    EXPECT_EQ(mng_check_ftp_push(), MW_FTP_PUT_RUNNING);
+    EXPECT_EQ(mng_ftp_push_queue_count(), 100u);
 
+    // The running upload finishes and is logged; the next waiting file follows.
     sb.write_file("/tmp/go", "");
-    ASSERT_TRUE(drive([] { return mng_ftp_push_queue_count() == 0; }));
+    ASSERT_TRUE(drive([] { return mng_ftp_push_queue_count() == 99; }));
     std::vector<std::string> lines = push_log();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("record/first.dat"), std::string::npos);
     EXPECT_NE(lines[0].find("success"), std::string::npos);
-    run_ticks(99);
-    EXPECT_EQ(sb.calls("ncftpput").size(), 1u);
+    ASSERT_TRUE(drive([this] { return sb.calls("ncftpput").size() == 2; }));
+    EXPECT_EQ(sb.calls("ncftpput")[1].back(), sb.path("/mnt/record/f0.dat"));
+    ASSERT_EQ(queue_file("/mnt/record/now-room.dat", 1), 0);
 }
 
 // The push-log line: UTC time, the path from "record" (or "logs_") on

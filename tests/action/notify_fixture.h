@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -119,6 +120,7 @@ class NotifyTest : public ::testing::Test
         const char *home = getenv("HOME");
         old_home_ = home != nullptr ? home : "";
         setenv("HOME", sb.root().c_str(), 1); // the upload program keeps its preferences there
+        threads_at_start_ = thread_count();
         notify_values() = NotifyValues{};
         put_text(notify_values().account.name, "receiver@example.com");
         put_text(notify_values().account.password, "m@il-pw");
@@ -134,6 +136,8 @@ class NotifyTest : public ::testing::Test
         mng_notify_register_action_types();
         mw_net__init();
         mng_init__mail_alert();
+        // The recording sendmail keeps the message it reads on its standard input.
+        sb.set_stub("sendmail", "cat > '" + sb.path(kMailIn) + "'\n");
         mng_init__ftp_push_queue();
 
         sb.write_file("/data/app/conf/zlog.conf", "[formats]\n"
@@ -173,6 +177,25 @@ class NotifyTest : public ::testing::Test
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
+    }
+
+    // Threads of this process: the workers that send mails and run network
+    // jobs are the only ones the code under test starts.
+    static int thread_count()
+    {
+        std::ifstream f("/proc/self/status");
+        std::string line;
+        while (std::getline(f, line)) {
+            if (line.rfind("Threads:", 0) == 0) {
+                return std::atoi(line.c_str() + 8);
+            }
+        }
+        return -1;
+    }
+    // Every worker thread started since SetUp has ended.
+    bool wait_workers_ended() const
+    {
+        return wait_real([this] { return thread_count() == threads_at_start_; });
     }
 
     // One tick of the manual clock, then every timeout that is due.
@@ -316,6 +339,7 @@ class NotifyTest : public ::testing::Test
         return out;
     }
 
+    static constexpr const char *kMailIn = "/tmp/sendmail.in";
     Sandbox sb;
     LogCapture logs;
     LoopbackServer smtp_;
@@ -323,6 +347,7 @@ class NotifyTest : public ::testing::Test
     long ticks_ = 0;
 
   private:
+    int threads_at_start_ = 0;
     std::string old_home_;
     std::vector<std::string> gates_;
 };

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <sys/time.h>
 #include <vector>
@@ -87,10 +88,23 @@ TEST_F(NotifyTest, AlertReachesTheServerOncePerRecipient)
     for (const std::string &l : logs.lines()) {
         EXPECT_EQ(l.find("m@il-pw"), std::string::npos) << l;
     }
-    // The mail file of a slot keeps the message as handed to sendmail.
-    std::string file = sb.read_file("/tmp/mail2.txt");
-    EXPECT_EQ(file.rfind("Subject: " + subject + "\nTo: ", 0), 0u) << file;
-    EXPECT_NE(file.find("\nFrom: receiver@example.com\n\nRecord 3 open failure"), std::string::npos) << file;
+}
+
+// The message goes to sendmail on its standard input: no mail file is made,
+// so a link planted under a mail file's old name ("/tmp/mail0.txt") makes the
+// manager write nothing through it.
+TEST_F(NotifyTest, MessageTravelsOnStdinAndNoLinkInTmpIsFollowed)
+{
+    sb.write_file("/etc/victim", "precious\n");
+    std::filesystem::create_symlink(sb.path("/etc/victim"), sb.path("/tmp/mail0.txt"));
+    const std::string subject = subject_now("A123456");
+    EXPECT_EQ(send_mail(MAIL_KIND_RECORD, "disk full"), 1);
+    ASSERT_TRUE(drive_mails());
+    EXPECT_TRUE(logs.contains("mng send mail success ..."));
+    EXPECT_EQ(sb.read_file("/etc/victim"), "precious\n");
+    const std::string text = sb.read_file(kMailIn);
+    EXPECT_EQ(text.rfind("Subject: " + subject + "\nTo: ops@example.com\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nFrom: receiver@example.com\n\ndisk full"), std::string::npos) << text;
 }
 
 // A wrong password is a failed mail: the server refuses the login.
@@ -144,7 +158,7 @@ TEST_F(NotifyTest, SixSlotsAtMostAndEachActionWatchesItsOwnMail)
 // free again for later mails once its thread has ended.
 TEST_F(NotifyTest, MailOutlivingItsBudgetFreesItsSlotLater)
 {
-    sb.set_stub("sendmail", wait_for_gate("/tmp/go") + "touch '" + sb.path("/tmp/ended") + "'\n");
+    sb.set_stub("sendmail", wait_for_gate("/tmp/go"));
     ASSERT_EQ(send_mail(MAIL_KIND_RECORD, "slow"), 1);
     run_ticks(5999);
     EXPECT_FALSE(logs.contains("mng send mail outtime"));
@@ -154,8 +168,7 @@ TEST_F(NotifyTest, MailOutlivingItsBudgetFreesItsSlotLater)
     EXPECT_EQ(vt_action_in_use_count(), 0u);
 
     sb.write_file("/tmp/go", "");
-    ASSERT_TRUE(wait_real([&] { return sb.exists("/tmp/ended"); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the stub exits, its thread ends
+    ASSERT_TRUE(wait_workers_ended());
     sb.set_stub("sendmail", "exit 0\n");
     notify_values().addr[1] = "b@example.com";
     notify_values().addr[2] = "c@example.com";
@@ -200,12 +213,12 @@ TEST_F(NotifyTest, KindsBuildTheirBodiesUnderTheirSwitches)
             notify_values().mail_ex[c.switch_byte] = 1;
         }
         sb.clear_calls();
-        sb.write_file("/tmp/mail0.txt", "");
+        sb.write_file(kMailIn, "");
         EXPECT_EQ(send_mail(c.kind, c.text.c_str()), c.sent ? 1 : -1);
         ASSERT_TRUE(drive_mails());
         EXPECT_EQ(sb.calls("sendmail").size(), c.sent ? 1u : 0u);
         if (c.sent) {
-            std::string file = sb.read_file("/tmp/mail0.txt");
+            std::string file = sb.read_file(kMailIn);
             size_t blank = file.find("\n\n");
             ASSERT_NE(blank, std::string::npos) << file;
             EXPECT_EQ(file.substr(blank + 2), c.body);
@@ -222,7 +235,7 @@ TEST_F(NotifyTest, AlertRequestIsBoundedAndWarnsInTheUserLog)
     req.cmd_len = 8; // module and kind only
     EXPECT_EQ(dev_to_mng_cmd__email_alert__parser(reinterpret_cast<const uint8_t *>(&req)), 0);
     ASSERT_TRUE(drive_mails());
-    std::string file = sb.read_file("/tmp/mail0.txt");
+    std::string file = sb.read_file(kMailIn);
     EXPECT_EQ(file.substr(file.find("\n\n") + 2), "");
 
     req = alert_request(VT_MOD_ID_CGI, MAIL_KIND_RECORD, "disk full");
@@ -261,7 +274,7 @@ TEST_F(NotifyTest, HeaderInjectionAndMissingFieldsAreRefused)
     }
     EXPECT_EQ(vt_action_in_use_count(), 0u);
     EXPECT_TRUE(sb.calls("sendmail").empty());
-    EXPECT_FALSE(sb.exists("/tmp/mail0.txt"));
+    EXPECT_FALSE(sb.exists(kMailIn));
 
     notify_values().serial = "A123456";
     notify_values().addr_ok = false;
@@ -333,7 +346,7 @@ TEST_F(NotifyTest, PowerStatusRules)
         ASSERT_TRUE(drive_mails());
         ASSERT_EQ(sb.calls("sendmail").size(), c.mails ? 1u : 0u);
         if (c.mails) {
-            std::string file = sb.read_file("/tmp/mail0.txt");
+            std::string file = sb.read_file(kMailIn);
             EXPECT_EQ(file.substr(file.find("\n\n") + 2), c.body);
         }
     }
@@ -346,6 +359,8 @@ TEST_F(NotifyTest, PowerStatusRules)
         std::vector<uint8_t> s = status(1, level, 0);
         mng_mail_alert__power_status(s.data(), 20);
     }
+    EXPECT_EQ(vt_action_in_use_count(), 0u) << "no mail started";
+    ASSERT_TRUE(drive_mails());
     EXPECT_TRUE(sb.calls("sendmail").empty());
     std::vector<uint8_t> low = status(1, 10.0f, 0);
     mng_mail_alert__power_status(low.data(), 20);
@@ -362,7 +377,7 @@ TEST_F(NotifyTest, PowerStatusRules)
     mng_mail_alert__power_status(bat.data(), 20);
     ASSERT_TRUE(drive_mails());
     ASSERT_EQ(sb.calls("sendmail").size(), 1u);
-    std::string file = sb.read_file("/tmp/mail0.txt");
+    std::string file = sb.read_file(kMailIn);
     EXPECT_EQ(file.substr(file.find("\n\n") + 2), "External power off : ");
     notify_values().mail_ex[1] = 0;
     mng_mail_alert__power_status(ext.data(), 20);

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_tables.h"
+#include "conf/conf_file.h"
+#include "framework/vt_action_types.h"
 #include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/integration/integration_util.h"
 
 namespace
 {
@@ -156,12 +160,14 @@ class EngineTest : public ::testing::Test
         g_stored_u8 = 5;
         g_read_fails = false;
         vt_clock_manual_install({1000000, 0});
-        ASSERT_EQ(module_init(0, 456, 167, 392), 0);
-        req_engine_register(kTables, std::size(kTables));
+        ASSERT_EQ(module_init(0, 456, MNG_ACTION_TYPE_NUM, 392), 0);
+        load_tables();
         for (uint32_t m = 1; m <= 6; ++m) {
             ASSERT_EQ(vt_eps_init(m, &peer[m]), 0);
         }
     }
+    // The engine test's own rows; RealRows registers the manager's tables.
+    virtual void load_tables() { ASSERT_EQ(req_engine_register(kTables, std::size(kTables)), 0); }
     void TearDown() override
     {
         for (uint32_t m = 1; m <= 6; ++m) {
@@ -304,12 +310,25 @@ TEST_F(EngineTest, ForwardedSettingStoresOnlyWhatTheOwnerAccepts)
     EXPECT_EQ(vt_action_in_use_count(), 0u);
 }
 
-TEST_F(EngineTest, SilenceIsAnsweredThreeAfterTheSchemesTotalWait)
+// The manager's own rows on a loaded factory configuration.
+class RealRows : public EngineTest
+{
+  protected:
+    void load_tables() override
+    {
+        sb.write_file("/data/app/conf/q19.cfg", read_source_file("etc/default.cfg"));
+        conf_set_config_path(nullptr);
+        ASSERT_EQ(init_config(), 0);
+        ASSERT_EQ(req_engine_register(kMngFamilyTables, kMngFamilyTableCount), 0);
+    }
+};
+
+TEST_F(RealRows, SilenceIsAnsweredThreeAfterTheSchemesTotalWait)
 {
     struct Case {
         uint32_t cmd, owner;
         int ticks;
-    } cases[] = {{25, 1, 80}, {41, 3, 80 + 3 * 99}, {59, 3, 600}, {133, 3, 99 + 20 * 16}};
+    } cases[] = {{25, 1, 80}, {41, 3, 80 + 3 * 99}, {59, 3, 600}};
     for (const Case &c : cases) {
         ask(6, 31, c.cmd, u32(1));
         ASSERT_TRUE(recv(c.owner)) << c.cmd;

@@ -8,7 +8,7 @@
 
 #include "conf/conf_accessors.h"
 #include "conf/conf_file.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "tests/conf/conf_fixture.h"
 
 // The node at a dotted path below `node`; "[n]" selects array element n

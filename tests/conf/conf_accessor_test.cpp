@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "conf/conf_accessors.h"
-#include "conf/conf_schema.h"
 #include "tests/conf/conf_accessor_fixture.h"
 
 namespace
@@ -16,8 +15,8 @@ namespace
 fw_para g_dummy_fw{};
 } // namespace
 
-// A getter of a setting with a created default adds the schema's default to
-// the tree and marks the store dirty; the next flush writes it to the file.
+// A getter of a setting with a created default adds the factory node to the
+// tree and marks the store dirty; the next flush writes it to the file.
 TEST_F(AccessorTest, CreatedDefaultsReachTheFileAtTheNextFlush)
 {
     struct Case {
@@ -61,18 +60,20 @@ TEST_F(AccessorTest, CreatedDefaultsReachTheFileAtTheNextFlush)
              return conf_get_signal_tracking_status(f);
          }},
     };
+    json_t *factory = json_loads(factory_text().c_str(), 0, nullptr);
+    ASSERT_NE(factory, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         load([&](json_t *root) { edit_at(root, c.path, nullptr); });
         ASSERT_EQ(file_text(c.path), "<none>");
         ASSERT_EQ(c.get(), 0);
         EXPECT_EQ(conf_is_dirty(), 1);
-        json_t *def = conf_schema_default(*conf_schema_find(c.path));
-        EXPECT_EQ(tree_text(c.path), dump(def));
-        json_decref(def);
+        ASSERT_NE(walk(factory, c.path), nullptr);
+        EXPECT_EQ(tree_text(c.path), dump(walk(factory, c.path)));
         ASSERT_EQ(conf_flush_if_dirty(), 1);
         EXPECT_EQ(file_text(c.path), tree_text(c.path));
     }
+    json_decref(factory);
     load([](json_t *root) { edit_at(root, "ModuleList.ui.Lcd_time", nullptr); });
     uint32_t code = 0;
     ASSERT_EQ(conf_get_lcd_show_time(&code), 0);
@@ -109,8 +110,9 @@ TEST_F(AccessorTest, ReadDefaultsLeaveTheTreeAlone)
     EXPECT_EQ(conf_is_dirty(), 0);
 }
 
-// Every refused change: -1 (1 for an unknown serial port), the tree as it was,
-// the store clean and the companion files untouched.
+// Every refused change, the enumerated settings' codes outside their tables
+// among them: -1 (1 for an unknown serial port), the tree as it was, the store
+// clean and the companion files untouched.
 TEST_F(AccessorTest, FailedSettersLeaveTheTreeUnchanged)
 {
     ASSERT_EQ(conf_set_wifi_ap_param("base", 4, 2, "12345678", 8), 0);
@@ -122,37 +124,55 @@ TEST_F(AccessorTest, FailedSettersLeaveTheTreeUnchanged)
     conf_cloud_service_para bad_cloud{};
     std::strcpy(bad_cloud.anti_theft_passwd, "a\rb");
     conf_base_position bad_base{4, 1, 2, 3};
+    fw_para bad_protocol{};
+    bad_protocol.port_filter.mode = 1;
+    bad_protocol.port_filter.entries[0].protocol = 3;
+    // A code outside its setting's table, or a value the setting refuses.
     struct Case {
         const char *label;
         std::function<int()> set;
         int rc;
     } cases[] = {
-        {"log level", [] { return conf_set_log_level(8); }, -1},
-        {"language", [] { return conf_set_language(0); }, -1},
-        {"lcd time", [] { return conf_set_lcd_show_time(0); }, -1},
-        {"radio protocol", [] { return conf_set_radio_protocol(10); }, -1},
-        {"radio power", [] { return conf_set_radio_power(0); }, -1},
-        {"air baud", [] { return conf_set_radio_air_baud(0); }, -1},
-        {"stepper", [] { return conf_set_radio_stepper(4); }, -1},
-        {"band mode", [] { return conf_set_3g_band_mode(6); }, -1},
-        {"wifi mode", [] { return conf_set_wifi_mode(0); }, -1},
-        {"ap password type", [] { return conf_set_wifi_ap_param("x", 1, 3, "12345678", 8); }, -1},
+        {"log level 8", [] { return conf_set_log_level(8); }, -1},
+        {"log level 3", [] { return conf_set_log_level(3); }, -1},
+        {"language 0", [] { return conf_set_language(0); }, -1},
+        {"language 8", [] { return conf_set_language(8); }, -1},
+        {"lcd time 0", [] { return conf_set_lcd_show_time(0); }, -1},
+        {"lcd time 6", [] { return conf_set_lcd_show_time(6); }, -1},
+        {"radio protocol 10", [] { return conf_set_radio_protocol(10); }, -1},
+        {"radio power 0", [] { return conf_set_radio_power(0); }, -1},
+        {"radio power 6", [] { return conf_set_radio_power(6); }, -1},
+        {"air baud 0", [] { return conf_set_radio_air_baud(0); }, -1},
+        {"air baud 4", [] { return conf_set_radio_air_baud(4); }, -1},
+        {"stepper 4", [] { return conf_set_radio_stepper(4); }, -1},
+        {"stepper 0", [] { return conf_set_radio_stepper(0); }, -1},
+        {"band mode 6", [] { return conf_set_3g_band_mode(6); }, -1},
+        {"band mode 0", [] { return conf_set_3g_band_mode(0); }, -1},
+        {"wifi mode 0", [] { return conf_set_wifi_mode(0); }, -1},
+        {"wifi mode 3", [] { return conf_set_wifi_mode(3); }, -1},
+        {"ap password type 3", [] { return conf_set_wifi_ap_param("x", 1, 3, "12345678", 8); }, -1},
         {"ap ssid line break", [] { return conf_set_wifi_ap_param("x\ny", 3, 2, "12345678", 8); }, -1},
         {"firewall part", [] { return conf_set_firewall_para(&g_dummy_fw, 0); }, -1},
-        {"port protocol", [&] { return conf_set_firewall_para(&bad_ports, FW_PART_PORT_FILTER); }, -1},
+        {"port protocol 7", [&] { return conf_set_firewall_para(&bad_ports, FW_PART_PORT_FILTER); }, -1},
+        {"port protocol 3", [&] { return conf_set_firewall_para(&bad_protocol, FW_PART_PORT_FILTER); }, -1},
         {"com port", [] { return conf_set_com_baud(7, 9600); }, 1},
         {"tcp client", [] { return conf_set_tcp_client(9, 0, 0, 0); }, -1},
-        {"rtk type", [] { return conf_set_rtk_type(0); }, -1},
-        {"link server type", [] { return conf_set_link_server_type(0, 9); }, -1},
+        {"rtk type 0", [] { return conf_set_rtk_type(0); }, -1},
+        {"rtk type 7", [] { return conf_set_rtk_type(7); }, -1},
+        {"link server type 9", [] { return conf_set_link_server_type(0, 9); }, -1},
+        {"link server type 9, second link", [] { return conf_set_link_server_type(1, 9); }, -1},
         {"link id", [] { return conf_set_link_data_source(7, "x", 1); }, -1},
-        {"link mode", [] { return conf_set_link_mode(0); }, -1},
+        {"link mode 0", [] { return conf_set_link_mode(0); }, -1},
+        {"link mode 5", [] { return conf_set_link_mode(5); }, -1},
         {"net server id", [] { return conf_set_neterver(5, 1, 1, 1, "", 0, "", 0, "", 0); }, -1},
-        {"net server type", [] { return conf_set_neterver(0, 1, 0, 1, "", 0, "", 0, "", 0); }, -1},
+        {"net server type 0", [] { return conf_set_neterver(0, 1, 0, 1, "", 0, "", 0, "", 0); }, -1},
+        {"net server type 3", [] { return conf_set_neterver(2, 0, 3, 9000, "n", 1, "p", 1, "s", 1); }, -1},
         {"cloud password", [&] { return conf_set_cloud_service_para(&bad_cloud); }, -1},
-        {"base mode", [&] { return conf_set_base_position(&bad_base); }, -1},
-        {"difference data", [] { return conf_set_difference_data_id(0); }, -1},
+        {"base mode 4", [&] { return conf_set_base_position(&bad_base); }, -1},
+        {"difference data 0", [] { return conf_set_difference_data_id(0); }, -1},
+        {"difference data 11", [] { return conf_set_difference_data_id(11); }, -1},
         {"recent index", [] { return conf_del_recent_position_by_index(99); }, -1},
-        {"usb access", [] { return conf_set_usb_storage_access(3); }, -1},
+        {"usb access 3", [] { return conf_set_usb_storage_access(3); }, -1},
         {"invalid utf-8", [] { return conf_set_bluetooth_pin("\xff\xfe", 2); }, -1},
     };
     std::string before = tree_text();

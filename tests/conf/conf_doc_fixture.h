@@ -10,7 +10,7 @@
 
 #include "conf/conf_file.h"
 #include "conf/conf_schema.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 #include "tests/conf/conf_fixture.h"
 

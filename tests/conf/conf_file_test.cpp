@@ -297,6 +297,39 @@ TEST_F(ConfTest, SaveReplacesTheFileWholeAndKeepsThePreviousAsBackup)
     EXPECT_EQ(sb.read_file(kCfg), tagged_doc("A3"));
 }
 
+// The configuration and its companions hold passwords: whatever wrote them
+// (start-up from a world-readable file, the default, a rollback, a save and
+// its backup), they end up readable by the owner only.
+TEST_F(ConfTest, ConfigurationFilesAreOwnerOnly)
+{
+    auto mode = [this](const char *p) { return fs::status(sb.path(p)).permissions() & fs::perms::all; };
+    const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+    struct Case {
+        const char *what;
+        const char *current; // nullptr: no current file
+        const char *backup;  // nullptr: no backup
+    } cases[] = {
+        {"start from a 0644 file", "A", nullptr},
+        {"start from the default", nullptr, nullptr},
+        {"start from the backup", "broken", "B"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(sb.path(kCfg));
+        if (c.current != nullptr) {
+            sb.write_file(kCfg, std::string(c.current) == "broken" ? "{" : tagged_doc(c.current), 0644);
+        }
+        if (c.backup != nullptr) {
+            sb.write_file(kBackup, tagged_doc(c.backup), 0644);
+        }
+        ASSERT_EQ(init_config(), 0);
+        EXPECT_EQ(mode(kCfg), owner);
+        ASSERT_EQ(save_configure_to_disk(), 0);
+        EXPECT_EQ(mode(kCfg), owner);
+        EXPECT_EQ(mode(kBackup), owner);
+    }
+}
+
 TEST_F(ConfTest, CopyFileIsExactAndReportsWhichSideFailed)
 {
     std::string bytes;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -109,6 +110,9 @@ TEST_F(AccessorTest, AccessPointSettingRewritesTheDaemonFile)
                                                  "wpa_key_mgmt=WPA-PSK\n"
                                                  "wpa_pairwise=TKIP\n"
                                                  "rsn_pairwise=CCMP\n");
+    // The passphrase is for the daemon (root) only.
+    EXPECT_EQ(std::filesystem::status(sb.path("/etc/hostapd.conf")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(tree_text("ModuleList.misc.Wifi.ApParam"),
               R"({"ssid":"field-01","password":"secret99","password_type":"wap"})");
     EXPECT_EQ(conf_is_dirty(), 1);

@@ -181,23 +181,17 @@ class OemTest : public ConfDocTest
     int get(info *i) { return conf_get_oem_customer_info(i->m, i->t, i->p, i->r, sizeof(i->m)); }
 };
 
-TEST_F(OemTest, FileAndReceiverIdentity)
+TEST_F(OemTest, StoredInTheOemFile)
 {
     ASSERT_EQ(conf_set_oem_customer_info("Tessaro Geodetic", "TG-200", "velta", "Field Rover 9"), 0);
     EXPECT_EQ(sb.read_file(CONF_OEM_FILE), "Antenna_Manufacturer:Tessaro Geodetic\nAntenna_Type:TG-200\n"
                                            "Radio_Protocol:velta\nRec_Type:Field Rover 9\n");
-    EXPECT_STREQ(get_receiver_info_share_data_area()->rec_type, "Field Rover 9");
-    EXPECT_STREQ(get_receiver_info_share_data_area()->version, "1.5.41");
     info i;
     ASSERT_EQ(get(&i), 0);
     EXPECT_STREQ(i.m, "Tessaro Geodetic");
     EXPECT_STREQ(i.t, "TG-200");
     EXPECT_STREQ(i.p, "velta");
     EXPECT_STREQ(i.r, "Field Rover 9");
-
-    // Without a receiver type the platform's own name is published.
-    ASSERT_EQ(conf_set_oem_customer_info("", "", "", ""), 0);
-    EXPECT_STREQ(get_receiver_info_share_data_area()->rec_type, hw_default_receiver_name(2));
 }
 
 TEST_F(OemTest, ReadsKnownKeysOfAnyFile)
@@ -231,7 +225,6 @@ TEST_F(OemTest, RefusedTextsAndUnwritableFileChangeNothing)
     EXPECT_EQ(conf_set_oem_customer_info("A\nRec_Type:X", "B", "C", "E"), -1);
     EXPECT_EQ(conf_set_oem_customer_info("A", "B", "C", "E\r"), -1);
     EXPECT_EQ(conf_set_oem_customer_info("A", nullptr, "C", "E"), -1);
-    EXPECT_STREQ(get_receiver_info_share_data_area()->rec_type, "D");
 
     ASSERT_EQ(mkdir(sb.path(std::string(CONF_OEM_FILE) + ".tmp").c_str(), 0755), 0);
     EXPECT_EQ(conf_set_oem_customer_info("A", "B", "C", "E"), -1);

@@ -1,9 +1,16 @@
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "framework/log_mng.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ctx.h"
+#include "sys/sys_cmd.h"
+#include "tests/support/module_state.h"
 #include "tests/support/sandbox.h"
 
 class LogMngTest : public ::testing::Test
@@ -16,11 +23,7 @@ class LogMngTest : public ::testing::Test
             ASSERT_EQ(vt_log_ring_attach(id, &rings[id]), 0);
         }
     }
-    void TearDown() override
-    {
-        vt_log_detach_ring();
-        vt_module_ctx_reset();
-    }
+    void TearDown() override { module_state_reset(); }
     Sandbox sb;
     vt_log_ring *rings[7] = {};
 };
@@ -91,4 +94,96 @@ TEST_F(LogMngTest, FileAboveTenMegabytesIsEmptied)
 TEST_F(LogMngTest, UnopenableLogFileFails)
 {
     EXPECT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/no/such/dir/q19.log"), -1);
+}
+
+// A configured log file with ".." stays inside the root. One ".." more than
+// the depth would reach the directory that holds the sandbox.
+TEST_F(LogMngTest, LogFilePathCannotLeaveTheRoot)
+{
+    const std::string name = "escape-" + std::to_string(getpid()) + ".log";
+    const std::string outside = std::filesystem::path(sb.root()).parent_path() / name;
+    ASSERT_EQ(log_mng_open(VT_LOG_DEBUG, 1, ("/data/app/log/../../../../" + name).c_str()), 0);
+    EXPECT_TRUE(sb.exists("/" + name));
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    std::filesystem::remove(outside);
+}
+
+// The collected log stays open for the manager's life: no program it starts,
+// by any of the three runners, may inherit that descriptor (a long-running
+// server started by the manager would hold the file forever).
+TEST_F(LogMngTest, ChildrenInheritNoDescriptorOfTheCollector)
+{
+    ASSERT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/data/app/log/q19.log"), 0);
+    const std::string list = "for f in /proc/$$/fd/*; do readlink \"$f\"; done";
+    const std::string out_file = sb.path("/tmp/fds");
+    struct Runner {
+        const char *name;
+        std::string (*run)(const std::string &list, const std::string &out_file);
+    } runners[] = {
+        {"argv",
+         [](const std::string &l, const std::string &) {
+             std::string out;
+             sys_cmd_capture_argv({"sh", "-c", l}, out);
+             return out;
+         }},
+        {"shell",
+         [](const std::string &l, const std::string &f) {
+             sys_cmd_shell((l + " > " + f).c_str());
+             std::string out;
+             sys_cmd_capture_argv({"cat", f}, out);
+             return out;
+         }},
+        {"capture",
+         [](const std::string &l, const std::string &) {
+             std::string out;
+             sys_cmd_capture(l.c_str(), out);
+             return out;
+         }},
+    };
+    for (const Runner &r : runners) {
+        std::string fds = r.run(list, out_file);
+        EXPECT_NE(fds.find("/dev/"), std::string::npos) << r.name << ": " << fds; // the listing ran
+        EXPECT_EQ(fds.find("q19.log"), std::string::npos) << r.name << ": " << fds;
+    }
+}
+
+namespace
+{
+std::atomic<int> g_stage{0};
+// Runs inside vt_log, under the log lock: holds it until the test says so.
+void hold_the_lock(int, const char *)
+{
+    if (g_stage.load() == 1) {
+        g_stage.store(2);
+        while (g_stage.load() != 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+}
+} // namespace
+
+// Worker threads write the manager's own ring under the log lock; the
+// collector reads that ring under the same lock, so it waits for a writer
+// that is in the middle of a line.
+TEST_F(LogMngTest, CollectorReadsTheManagersRingUnderTheLogLock)
+{
+    ASSERT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/data/app/log/q19.log"), 0);
+    g_stage.store(1);
+    vt_log_set_observer(hold_the_lock);
+    std::thread writer([] { vt_log(VT_LOG_INFO, "a line from a worker\n"); });
+    while (g_stage.load() != 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::atomic<bool> collected{false};
+    std::thread collector([&collected] {
+        log_mng_task();
+        collected.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(collected.load()) << "the collector read the ring while a writer held the lock";
+    g_stage.store(3);
+    writer.join();
+    collector.join();
+    vt_log_set_observer(nullptr);
+    EXPECT_TRUE(collected.load());
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/module_state.h"
 
 namespace
 {
@@ -51,7 +53,7 @@ class ActionTest : public ::testing::Test
         ASSERT_EQ(action_type_init(167), 0);
         register_action_type(0, kType, count_answer, record_and_release);
     }
-    void TearDown() override { vt_clock_set_source(nullptr); }
+    void TearDown() override { module_state_reset(); }
 
     long long start_sec_ = 1000000;
 
@@ -60,10 +62,11 @@ class ActionTest : public ::testing::Test
         vt_clock_manual_advance(us);
         g_now_us += us;
     }
-    // Run the timeout task until nothing is due.
+    // Run the timeout task until nothing is due (bounded: an entry that stays
+    // due would otherwise keep the test here for ever).
     void drain()
     {
-        while (vt_outtime_task() == 0) {
+        for (int i = 0; i < 100000 && vt_outtime_task() == 0; ++i) {
         }
     }
     // Step the clock in 10 ms steps up to `until_us`, draining at each step.
@@ -77,52 +80,42 @@ class ActionTest : public ::testing::Test
 };
 } // namespace
 
-// An 80-tick deadline fires no earlier than 8.0 s and before 8.1 s after it was
-// set, wherever in a tick (or a second) it was set.
-TEST_F(ActionTest, EightyTicksFireBetweenEightAndEightPointOneSeconds)
+// A deadline of n ticks fires no earlier than n x 100 ms after it was set and
+// within the tick after, wherever in a tick or a second it was set; set on a
+// tick it fires exactly on time.
+TEST_F(ActionTest, DeadlinesFireWithinTheirTickWhereverTheyWereSet)
 {
-    for (long long offset : {0LL, 1000LL, 30000LL, 99000LL, 950000LL, 999000LL}) {
+    struct Case {
+        long long phase_us; // where in a second the deadline is set
+        uint32_t ticks;
+        long long earliest_us, latest_us; // fire time after the set, inclusive
+    } cases[] = {
+        {0, 80, 8000000, 8000000},                                      // on a tick: exactly 8.0 s
+        {1000, 80, 8000000, 8099000},                                   // just after a tick
+        {30000, 80, 8000000, 8099000},                                  // inside a tick
+        {99000, 80, 8000000, 8099000},                                  // just before a tick
+        {950000, 80, 8000000, 8099000}, {999000, 80, 8000000, 8099000}, // just before a second
+        {980000, 2, 200000, 299000},                                    // 0.98 s: a short wait across a second
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("phase " + std::to_string(c.phase_us) + " ticks " + std::to_string(c.ticks));
         g_fired.clear();
         // Step in 1 ms so the set and fire times are exact to the millisecond.
-        advance(offset);
+        advance((c.phase_us - g_now_us % 1000000 + 1000000) % 1000000);
         drain();
         long long start = g_now_us;
         vt_action *act = nullptr;
-        ASSERT_EQ(vt_action_start(kType, 25, 77, 80, &act), 0);
-        while (g_fired.empty() && g_now_us < start + 9000000) {
+        ASSERT_EQ(vt_action_start(kType, 25, 77, c.ticks, &act), 0);
+        while (g_fired.empty() && g_now_us < start + c.latest_us + 1000000) {
             advance(1000);
             drain();
         }
-        ASSERT_EQ(g_fired.size(), 1u) << "offset " << offset;
+        ASSERT_EQ(g_fired.size(), 1u);
         long long after = g_fired[0].at_us - start;
-        EXPECT_GE(after, 8000000) << "offset " << offset;
-        EXPECT_LT(after, 8100000) << "offset " << offset;
+        EXPECT_GE(after, c.earliest_us);
+        EXPECT_LE(after, c.latest_us);
     }
     EXPECT_EQ(vt_action_in_use_count(), 0u);
-}
-
-TEST_F(ActionTest, ShortTimeoutsAcrossASecondBoundaryAreNotEarly)
-{
-    advance(980000); // 0.98 s: a 2-tick wait ends at 1.18 s at the earliest
-    vt_action *act = nullptr;
-    ASSERT_EQ(vt_action_start(kType, 1, 1, 2, &act), 0);
-    long long start = g_now_us;
-    while (g_fired.empty()) {
-        advance(1000);
-        drain();
-    }
-    EXPECT_GE(g_fired[0].at_us - start, 200000);
-    EXPECT_LT(g_fired[0].at_us - start, 300000);
-}
-
-TEST_F(ActionTest, TickAlignedTimeoutFiresAtEightSeconds)
-{
-    vt_action *act = nullptr;
-    ASSERT_EQ(vt_action_start(kType, 25, 77, 80, &act), 0);
-    run_until(7990000);
-    EXPECT_TRUE(g_fired.empty());
-    run_until(8000000);
-    ASSERT_EQ(g_fired.size(), 1u);
 }
 
 TEST_F(ActionTest, DeadlineBeyondTheWheelIsRefusedAndDueAtOnce)
@@ -139,19 +132,61 @@ TEST_F(ActionTest, DeadlineBeyondTheWheelIsRefusedAndDueAtOnce)
     EXPECT_EQ(g_fired.size(), 1u);
 }
 
-TEST_F(ActionTest, StalledTaskResumesAsIfNoTimePassed)
+// A periodic job (re-armed every 30 ticks from its timeout, like the
+// configuration flush) and an 80-tick request keep their timing through a
+// step of the system time either way, and after a stalled loop everything
+// that fell due fires as soon as the loop runs again.
+TEST_F(ActionTest, ClockStepsAndStallsDelayNoTimeout)
 {
-    vt_action *act = nullptr;
-    ASSERT_EQ(vt_action_start(kType, 1, 1, 50, &act), 0);
-    advance(35000000); // 35 s without a timeout pass
-    EXPECT_EQ(vt_outtime_task(), -1);
-    EXPECT_TRUE(g_fired.empty());
-    advance(69900000); // 104.9 s: modulo-100 distance 4.9 s
-    EXPECT_EQ(vt_outtime_task(), -1);
-    EXPECT_TRUE(g_fired.empty());
-    advance(100000); // 105.0 s: 50 ticks by the modulo clock
-    drain();
-    EXPECT_EQ(g_fired.size(), 1u);
+    register_action_type(0, kType + 1, nullptr, [](vt_action *act, uint32_t entry) {
+        g_fired.push_back({act->act_id, g_now_us});
+        return vt_chang_one_outtime_action(entry, 30, &act->act_id);
+    });
+    struct Case {
+        const char *what;
+        long long step_us;  // wall clock set forward or back
+        long long stall_us; // the loop does not run
+    } cases[] = {
+        {"wall +50 s", 50000000, 0},   {"wall -10 s", -10000000, 0}, {"wall -90 s", -90000000, 0},
+        {"stall 29.9 s", 0, 29900000}, {"stall 35 s", 0, 35000000},  {"stall 250 s", 0, 250000000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(vt_outtime_list_init(300, 300), 0);
+        ASSERT_EQ(vt_action_list_init(350, VT_MNG_ACTION_SIZE), 0);
+        g_fired.clear();
+        vt_action *periodic = nullptr, *request = nullptr;
+        ASSERT_EQ(vt_action_start(kType + 1, 0, VT_ACT_ID_NONE, 30, &periodic), 0);
+        run_until(g_now_us + 5000000);
+        ASSERT_EQ(vt_action_start(kType, 25, 77, 80, &request), 0);
+        const long long request_set = g_now_us;
+        run_until(g_now_us + 1000000);
+
+        vt_clock_manual_step(c.step_us);
+        advance(c.stall_us);
+        const long long resume = g_now_us;
+        const size_t before = g_fired.size();
+        run_until(resume + 40000000);
+
+        // Every gap of the periodic job from the resumption on is one period.
+        long long last = resume, worst = 0;
+        bool request_fired = false;
+        for (size_t i = before; i < g_fired.size(); ++i) {
+            if (g_fired[i].act_id == request->act_id) {
+                request_fired = true;
+                long long due = std::max(request_set + 8000000, resume);
+                EXPECT_LE(g_fired[i].at_us, due + 100000);
+                continue;
+            }
+            worst = std::max(worst, g_fired[i].at_us - last);
+            last = g_fired[i].at_us;
+        }
+        EXPECT_LE(worst, 3000000 + 100000);
+        EXPECT_GT(g_fired.size() - before, 10u);
+        EXPECT_TRUE(request_fired);
+        vt_action *gone = nullptr;
+        EXPECT_EQ(vt_action_get(request->act_id, &gone), -1);
+    }
 }
 
 TEST_F(ActionTest, SameTickFiresInFilingOrder)
@@ -189,21 +224,24 @@ TEST_F(ActionTest, PoolReusesReleasedIdAndRefusesThe351st)
     EXPECT_EQ(vt_action_get(350, &got), -1);
 }
 
-TEST_F(ActionTest, AnswersMatchByActIdOnly)
+TEST_F(ActionTest, AnswersMatchByActIdFromTheModuleAsked)
 {
     LogCapture log;
     vt_action *act = nullptr;
     ASSERT_EQ(vt_action_start(kType, 1, 1, 80, &act), 0);
+    vt_action_note_ask(act->act_id, 3);
     vt_cmd_pkg none = make_pkg(VT_CMD_TYPE_ANSWER, VT_ACT_ID_NONE, 3);
-    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&none)), 0);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&none), 3), 0);
     vt_cmd_pkg stale = make_pkg(VT_CMD_TYPE_ANSWER, act->act_id + 1, 3);
-    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&stale)), -1);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&stale), 3), -1);
     EXPECT_TRUE(log.contains("vt_action_get error"));
     vt_cmd_pkg good = make_pkg(VT_CMD_TYPE_ANSWER, act->act_id, 12345);
-    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good)), 0);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good), 6), -1);
+    EXPECT_EQ(g_answers, 0);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good), 3), 0);
     EXPECT_EQ(g_answers, 1);
     // A late second answer finds a free action and is dropped.
-    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good)), -1);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good), 3), -1);
     EXPECT_EQ(g_answers, 1);
     run_until(9000000);
     EXPECT_TRUE(g_fired.empty());
@@ -222,6 +260,8 @@ TEST_F(ActionTest, StaleEntryFiresOnlyOnce)
 
 TEST(ActionTypes, MisuseEndsTheProcessWithStatusOne)
 {
+    Sandbox sb;
+    sb.activate();
     ASSERT_EQ(action_type_init(167), 0);
     EXPECT_EXIT(
         {
@@ -236,6 +276,12 @@ TEST(ActionTypes, MisuseEndsTheProcessWithStatusOne)
         },
         ::testing::ExitedWithCode(1), "uModId\\(7\\) is not recognized");
     EXPECT_EQ(get_action_type_struct(0, 0), nullptr);
+    // A taken type is refused and keeps its handlers; freed, it can be taken again.
+    ASSERT_EQ(register_action_type(0, 5, nullptr, nullptr), 0);
+    EXPECT_EQ(register_action_type(0, 5, count_answer, nullptr), -1);
+    EXPECT_EQ(get_action_type_struct(0, 5)->answer, nullptr);
+    EXPECT_EQ(unregister_action_type(0, 5), 0);
+    EXPECT_EQ(register_action_type(0, 5, count_answer, nullptr), 0);
 }
 
 // The clock passes 2038-01-19 03:14:08 UTC (2^31 s), where a 32-bit time_t

@@ -151,3 +151,46 @@ TEST(Command, GenerateBoundsAndHeaderOnlyPackets)
     EXPECT_EQ(get_cmd_id(vt_command_buffer(), &v), 0);
     EXPECT_EQ(v, 9u);
 }
+
+// A ready flag left at 0 by another process stops only that ring: the others
+// are served, the hold is logged once, and the ring is served again once the
+// flag is back.
+TEST_F(EpsTest, ForeignHoldOnOneRingSkipsOnlyThatRing)
+{
+    LogCapture log;
+    ASSERT_EQ(vt_middle_init(0), 0);
+    vt_eps gnss{}, cgi{};
+    ASSERT_EQ(vt_eps_init(1, &gnss), 0);
+    ASSERT_EQ(vt_eps_init(6, &cgi), 0);
+    vt_cmd_pkg p1 = make_pkg(VT_CMD_TYPE_ASK, 1, 10);
+    vt_cmd_pkg p6 = make_pkg(VT_CMD_TYPE_ASK, 6, 60);
+    ASSERT_EQ(vt_eps_snd_pkg(&gnss, &p1), 0);
+    ASSERT_EQ(vt_eps_snd_pkg(&cgi, &p6), 0);
+    ASSERT_EQ(vt_eps_snd_pkg(&cgi, &p6), 0);
+    gnss.to_mng->ready.store(0);
+
+    auto drain = [] {
+        std::vector<uint32_t> order;
+        const uint8_t *pkg = nullptr;
+        uint32_t mod = 0;
+        while (vt_mng_recv_pkg(&pkg, &mod) == 0) {
+            order.push_back(mod);
+            vt_mng_release_pkg(mod);
+        }
+        return order;
+    };
+    EXPECT_EQ(drain(), (std::vector<uint32_t>{6, 6}));
+    EXPECT_EQ(drain(), (std::vector<uint32_t>{}));
+    size_t held_lines = 0;
+    for (const std::string &l : LogCapture::lines()) {
+        held_lines += l.find("ring of module 1 held (ready 0) by another process") != std::string::npos;
+    }
+    EXPECT_EQ(held_lines, 1u);
+
+    gnss.to_mng->ready.store(1);
+    EXPECT_EQ(drain(), (std::vector<uint32_t>{1}));
+    for (vt_eps *e : {&gnss, &cgi}) {
+        shmdt(e->to_mng);
+        shmdt(e->to_mod);
+    }
+}

@@ -9,6 +9,7 @@
 #include "framework/vt_outtime.h"
 #include "framework/vt_parser.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/module_state.h"
 
 namespace
 {
@@ -26,6 +27,12 @@ int g_parsed_first = 0, g_parsed_second = 0;
 int parser_first(const uint8_t *)
 {
     ++g_parsed_first;
+    return 0;
+}
+int g_answered = 0;
+int count_answer(const uint8_t *, vt_action *)
+{
+    ++g_answered;
     return 0;
 }
 int parser_second(const uint8_t *pkg)
@@ -82,6 +89,7 @@ class ModuleTest : public ::testing::Test
     {
         sb.activate();
         g_trace.clear();
+        g_parsed_first = g_parsed_second = 0;
         ASSERT_EQ(module_init(0, 456, 167, 392), 0);
         ASSERT_EQ(vt_eps_init(6, &cgi), 0);
     }
@@ -89,8 +97,7 @@ class ModuleTest : public ::testing::Test
     {
         shmdt(cgi.to_mng);
         shmdt(cgi.to_mod);
-        vt_eps_detach_all();
-        vt_log_detach_ring();
+        module_state_reset();
     }
     void send_ask(uint32_t id, uint32_t len = 0)
     {
@@ -140,19 +147,61 @@ TEST_F(ModuleTest, BrokenPacketsAreLoggedAndReleased)
     EXPECT_TRUE(log.contains("command invalid : pkg->cmd_id = 27; pCmdParser->m_uCmdId = 0;"));
 }
 
-TEST_F(ModuleTest, LaterRegistrationWinsAndNullParserIsLogged)
+TEST_F(ModuleTest, TakenSlotIsRefusedAndNullParserIsLogged)
 {
     LogCapture log;
-    register_cmd_parser(0, 30, parser_first);
-    register_cmd_parser(0, 30, parser_second);
-    register_cmd_parser(0, 154, nullptr);
+    EXPECT_EQ(register_cmd_parser(0, 30, parser_first), 0);
+    EXPECT_EQ(register_cmd_parser(0, 30, parser_second), -1);
+    EXPECT_TRUE(log.contains("uCmdId(30) already registered"));
+    EXPECT_EQ(register_cmd_parser(0, 154, nullptr), 0);
+    EXPECT_EQ(register_cmd_parser(0, 154, parser_second), -1); // a parser-less id is taken too
     send_ask(30);
     send_ask(154);
     module_run_pass();
     module_run_pass();
-    EXPECT_EQ(g_parsed_first, 0);
-    EXPECT_EQ(g_parsed_second, 1);
+    EXPECT_EQ(g_parsed_first, 1);
+    EXPECT_EQ(g_parsed_second, 0);
     EXPECT_TRUE(log.contains("command without pasrse function : pCmdParser->m_uCmdId = 154"));
+    // Unregistering frees the slot for a new parser.
+    EXPECT_EQ(unregister_cmd_parser(0, 30), 0);
+    EXPECT_EQ(register_cmd_parser(0, 30, parser_second), 0);
+}
+
+// An answer counts only when it comes from the module the action's ask went
+// to: another module cannot answer for it, by guess or by replay of the id.
+TEST_F(ModuleTest, AnswerIsAcceptedOnlyFromTheModuleAskedBySender)
+{
+    LogCapture log;
+    vt_eps gnss{};
+    ASSERT_EQ(vt_eps_init(1, &gnss), 0);
+    register_action_type(0, 44, count_answer, nullptr);
+    vt_action *asked = nullptr, *silent = nullptr;
+    ASSERT_EQ(vt_action_start(44, 0, VT_ACT_ID_NONE, 80, &asked), 0);
+    ASSERT_EQ(vt_action_start(44, 0, VT_ACT_ID_NONE, 80, &silent), 0);
+    ASSERT_EQ(vt_module_cmd_init(0), 0);
+    ASSERT_EQ(manager_ask_command_send(1, asked->act_id, 44, nullptr, 0), 0);
+
+    struct Case {
+        vt_eps *from;
+        uint32_t act_id;
+        int answered; // running count after the answer
+    } cases[] = {
+        {&cgi, asked->act_id, 0},   // forged by cgi for gnss's ask
+        {&cgi, silent->act_id, 0},  // an action that asked nobody
+        {&gnss, silent->act_id, 0}, // likewise
+        {&gnss, asked->act_id, 1},  // the module asked
+    };
+    for (const Case &c : cases) {
+        vt_cmd_pkg answer = make_pkg(VT_CMD_TYPE_ANSWER, c.act_id, 44, "\x01");
+        ASSERT_EQ(vt_eps_snd_pkg(c.from, &answer), 0);
+        EXPECT_EQ(module_run_pass(), 0);
+        EXPECT_EQ(g_answered, c.answered) << "from " << c.from->uModId << " act " << c.act_id;
+    }
+    EXPECT_TRUE(log.contains("answer cmd 44 for action " + std::to_string(asked->act_id) +
+                             " from module 6 dropped: its ask went to module 1"));
+    EXPECT_TRUE(log.contains("from module 1 dropped: its ask went to module 255"));
+    shmdt(gnss.to_mng);
+    shmdt(gnss.to_mod);
 }
 
 TEST_F(ModuleTest, ParserMisuseEndsTheProcessWithStatusOne)
@@ -174,6 +223,9 @@ TEST_F(ModuleTest, ParserMisuseEndsTheProcessWithStatusOne)
 
 TEST(ModuleInit, InvalidModuleExits)
 {
+    // The child logs: its log ring, if any, must be the sandbox's.
+    Sandbox sb;
+    sb.activate();
     EXPECT_EXIT(
         {
             dup2(2, 1);

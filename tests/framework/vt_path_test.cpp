@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 #include "framework/vt_path.h"
 
@@ -17,7 +19,19 @@ TEST(VtPath, ResolvesAbsolutePathsUnderTheRoot)
         {"/tmp/sb//", "/tmp/mail1.txt", "/tmp/sb/tmp/mail1.txt"},
         {"/tmp/sb", "relative/q19.cfg", "relative/q19.cfg"},
         {"/tmp/sb", "", ""},
+        // ".." never leaves the root: it stops there, as in a chroot.
+        {"/tmp/sb", "/../etc/shadow", "/tmp/sb/etc/shadow"},
+        {"/tmp/sb", "/data/app/log/../../../../../etc/passwd", "/tmp/sb/etc/passwd"},
+        {"/tmp/sb", "/data/./app/log/../q19.log", "/tmp/sb/data/app/q19.log"},
+        {"/tmp/sb", "/data/app/..", "/tmp/sb/data/"},
+        {"/tmp/sb", "/..", "/tmp/sb/"},
+        {"/tmp/sb", "/data//app/conf/", "/tmp/sb/data//app/conf/"}, // nothing to resolve: as given
+        {"/tmp/sb", "/data/..hidden/.x", "/tmp/sb/data/..hidden/.x"},
+        {"/tmp/sb", "../outside", "../outside"},   // relative: the working directory's business
+        {"/", "/../etc/passwd", "/../etc/passwd"}, // the real root: the kernel resolves it
     };
+    const char *saved = getenv("MNG_ROOT");
+    std::optional<std::string> old = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
     for (const Case &c : cases) {
         if (c.root == nullptr) {
             unsetenv("MNG_ROOT");
@@ -26,5 +40,9 @@ TEST(VtPath, ResolvesAbsolutePathsUnderTheRoot)
         }
         EXPECT_EQ(vt_path(c.in), c.out) << "root=" << (c.root ? c.root : "(unset)") << " in=" << c.in;
     }
-    unsetenv("MNG_ROOT");
+    if (old) {
+        setenv("MNG_ROOT", old->c_str(), 1);
+    } else {
+        unsetenv("MNG_ROOT");
+    }
 }

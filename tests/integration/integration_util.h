@@ -49,3 +49,21 @@ inline json_t *config_value(json_t *root, const std::string &path)
     }
     return node;
 }
+
+// Sets the value at a dotted object path (the last object must exist) from
+// JSON text (a bare word is taken as a text); false when the path is not valid.
+inline bool config_set(json_t *root, const std::string &path, const std::string &json_text)
+{
+    size_t dot = path.rfind('.');
+    json_t *parent = dot == std::string::npos ? root : config_value(root, path.substr(0, dot));
+    json_error_t err;
+    json_t *v = json_loads(json_text.c_str(), JSON_DECODE_ANY, &err);
+    if (v == nullptr) {
+        v = json_string(json_text.c_str()); // a bare word is a text value
+    }
+    if (!json_is_object(parent) || v == nullptr) {
+        json_decref(v);
+        return false;
+    }
+    return json_object_set_new(parent, path.substr(dot == std::string::npos ? 0 : dot + 1).c_str(), v) == 0;
+}

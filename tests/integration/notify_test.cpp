@@ -1,6 +1,7 @@
 // Alert mails through the real manager: the power-on mail at start-up and a
 // module's request 407 reach a loopback SMTP server through the sandbox's
 // sendmail.
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <jansson.h>
@@ -24,6 +25,15 @@ bool wait_for(const std::function<bool()> &cond, std::chrono::milliseconds timeo
         std::this_thread::sleep_for(20ms);
     }
     return cond();
+}
+
+size_t count_of(const std::string &text, const std::string &what)
+{
+    size_t n = 0;
+    for (size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1)) {
+        ++n;
+    }
+    return n;
 }
 
 json_t *obj(json_t *root, const char *path)
@@ -70,10 +80,21 @@ TEST(NotifyIntegration, PowerOnMailAndModuleAlertReachTheMailServer)
     ASSERT_TRUE(wait_for([&] { return sb.exists("/2.mail"); }, 10000ms)) << mng.output();
     EXPECT_NE(sb.read_file("/2.mail").find("\r\n\r\nRecord 2 open failure"), std::string::npos)
         << sb.read_file("/2.mail");
-    while (auto p = mng.peer(4).recv(200ms)) {
-        EXPECT_NE(p->act_id, 9u) << "request 407 is not answered";
-    }
-    std::this_thread::sleep_for(200ms);
+
+    // Request 407 is not answered: the answer to a request sent after it on
+    // the same ring shows that the manager is past it.
+    ASSERT_EQ(mng.peer(4).ask(10, 443, Payload().u32(4).u32(0xFFFF)), 0); // clean_io_data of no port
+    ASSERT_TRUE(mng.peer(4).recv_if([](const PeerPacket &p) { return p.act_id == 10; }, 3000ms));
+    std::vector<PeerPacket> got = mng.peer(4).received();
+    EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const PeerPacket &p) { return p.act_id == 9; }), 0)
+        << "request 407 is not answered";
+
+    // A mail's worker has ended when the manager logs its success (at its
+    // next poll, 5 s after the start); every line logged before is then in
+    // the file.
+    EXPECT_TRUE(wait_for([&] { return count_of(sb.read_file("/data/app/log/q19.log"), "mng send mail success") == 2; },
+                         10000ms))
+        << sb.read_file("/data/app/log/q19.log");
     EXPECT_EQ(sb.read_file("/data/app/log/q19.log").find("m@il-pw"), std::string::npos);
     EXPECT_EQ(mng.output().find("m@il-pw"), std::string::npos);
 }

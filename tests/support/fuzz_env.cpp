@@ -4,7 +4,7 @@
 #include <string>
 
 #include "conf/conf_file.h"
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 
 Sandbox &fuzz_env_sandbox()

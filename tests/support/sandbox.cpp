@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <sys/ipc.h>
@@ -64,6 +66,19 @@ void write_text(const std::string &path, const std::string &content, int mode)
     chmod(path.c_str(), static_cast<mode_t>(mode));
 }
 
+std::mutex g_live_mutex;
+std::multiset<std::string> g_live_roots;
+
+void note_live(const std::string &root, bool alive)
+{
+    std::lock_guard<std::mutex> lock(g_live_mutex);
+    if (alive) {
+        g_live_roots.insert(root);
+    } else if (auto it = g_live_roots.find(root); it != g_live_roots.end()) {
+        g_live_roots.erase(it);
+    }
+}
+
 std::string unescape(const std::string &s)
 {
     std::string out;
@@ -118,10 +133,12 @@ Sandbox::Sandbox(const std::string &dir)
         fs::create_directories(root_);
     }
     sandbox_populate(root_);
+    note_live(root_, true);
 }
 
 Sandbox::~Sandbox()
 {
+    note_live(root_, false);
     remove_segments();
     if (activated_) {
         if (had_root_) {
@@ -219,6 +236,12 @@ void Sandbox::activate()
     }
     setenv("PATH", (stub_dir() + ":" + old_path_).c_str(), 1);
     setenv("MNG_ROOT", root_.c_str(), 1);
+}
+
+std::vector<std::string> sandbox_live_roots()
+{
+    std::lock_guard<std::mutex> lock(g_live_mutex);
+    return {g_live_roots.begin(), g_live_roots.end()};
 }
 
 int Sandbox::remove_segments() const

@@ -51,6 +51,9 @@ class Sandbox
     bool had_root_ = false;
 };
 
+// Roots of the Sandbox objects alive in this process.
+std::vector<std::string> sandbox_live_roots();
+
 // Same as Sandbox::remove_segments for a root that is not owned by an object.
 int sandbox_remove_segments(const std::string &root);
 

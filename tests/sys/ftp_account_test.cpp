@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sys/ftp_account.h"
+#include "tests/framework/framework_fixture.h"
 #include "tests/support/sandbox.h"
 
 namespace fs = std::filesystem;
@@ -75,11 +76,12 @@ TEST_F(FtpAccountTest, RefusesWithoutChangingAnyAccount)
         {"root", "pw"},     // likewise
         {"-D", "pw"},       // would be read as an option
         {"ftp user", "pw"}, // not a plain account name
-        {"ftp;reboot", "pw"},
-        {"", "pw"},
-        {"ftpuser", "pw\nroot"}, // a second line would answer the next prompt
-        {nullptr, "pw"},
-        {"ftpuser", nullptr},
+        {"ftp;reboot", "pw"}, {"", "pw"},
+        {"..", "pw"}, // home "/" for the FTP user
+        {".", "pw"},          {".hidden", "pw"},
+        {"9lives", "pw"},     {"a23456789012345678901234567890123", "pw"}, // 33 characters
+        {"ftpuser", ""},      {"ftpuser", "pw\nroot"},                     // a second line would answer the next prompt
+        {nullptr, "pw"},      {"ftpuser", nullptr},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ftp_account_create(c.user, c.password), -1) << (c.user ? c.user : "(null)");
@@ -91,8 +93,29 @@ TEST_F(FtpAccountTest, RefusesWithoutChangingAnyAccount)
     EXPECT_TRUE(account_calls().empty());
 }
 
-TEST_F(FtpAccountTest, AFailedAddIsReported)
+TEST_F(FtpAccountTest, PortableNamesAreAccepted)
 {
+    for (const char *name : {"_ftp", "Ftp.user-1", "a2345678901234567890123456789012"}) {
+        EXPECT_EQ(ftp_account_create(name, "pw"), 0) << name;
+    }
+}
+
+// deluser really edits the database here; a failing adduser must leave the
+// old accounts in place, files byte for byte and with their modes.
+TEST_F(FtpAccountTest, AFailedAddPutsTheOldAccountsBack)
+{
+    const std::string passwd = sb.read_file("/etc/passwd");
+    sb.write_file("/etc/shadow", "root:*:19000:0:99999:7:::\nolduser:$1$x$y:19000:0:99999:7:::\n", 0600);
+    sb.write_file("/etc/group", "root:x:0:\nolduser:x:1006:\n");
+    sb.set_stub("deluser", "for f in passwd shadow group; do sed -i \"/^$1:/d\" '" + sb.path("/etc") + "'/$f; done\n");
     sb.set_stub("adduser", "exit 1\n");
+    LogCapture log;
     EXPECT_EQ(ftp_account_create("ftpuser", "pw"), -1);
+    EXPECT_TRUE(log.contains("adduser ftpuser failed"));
+    EXPECT_EQ(sb.calls("deluser").size(), 2u);
+    EXPECT_EQ(sb.read_file("/etc/passwd"), passwd);
+    EXPECT_EQ(sb.read_file("/etc/shadow"), "root:*:19000:0:99999:7:::\nolduser:$1$x$y:19000:0:99999:7:::\n");
+    EXPECT_EQ(sb.read_file("/etc/group"), "root:x:0:\nolduser:x:1006:\n");
+    EXPECT_EQ(fs::status(sb.path("/etc/shadow")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(sb.exists("/etc/gshadow"));
 }

@@ -72,18 +72,41 @@ TEST_F(NetFilesTest, GatewayComesFromTheUpDefaultRouteOfTheInterface)
     EXPECT_EQ(gateway_get("eth0", out, sizeof(out)), -1);
 }
 
+// Bad arguments are refused before any interface call. The calls run in a
+// private network namespace that holds an "eth0" of its own: an argument let
+// through would change that interface (and show here as a result of 0),
+// never the machine's.
 TEST(NetUtilsArgs, BadArgumentsAreRefusedBeforeAnyCall)
 {
-    char out[NET_TEXT_SIZE];
-    EXPECT_EQ(ip_set("eth0", "1.2.3"), -1);
-    EXPECT_EQ(netmask_set(nullptr, "255.0.0.0"), -1);
-    EXPECT_EQ(gateway_set("eth0", "1.2.3.4;reboot"), -1);
-    EXPECT_EQ(gateway_add("a-name-much-too-long-for-an-interface", "1.2.3.4"), -1);
-    EXPECT_EQ(mac_set("eth0", "00:11:22:33:44"), -1);
-    EXPECT_EQ(mac_set("eth0", "00:11:22:33:44:55:66"), -1);
-    EXPECT_EQ(ip_get("", out, sizeof(out)), -1);
-    EXPECT_EQ(mac_get("eth0", nullptr, 0), -1);
-    EXPECT_EQ(link_check(nullptr), -1);
+    netns_result r = run_in_netns([](std::string &out) {
+        if (sys_cmd_argv({"ip", "link", "add", "eth0", "type", "veth", "peer", "name", "v1"}) != 0) {
+            out = "no veth";
+            return;
+        }
+        sys_cmd_argv({"ip", "link", "set", "eth0", "up"});
+        sys_cmd_argv({"ip", "link", "set", "v1", "up"});
+        char text[NET_TEXT_SIZE];
+        const int rcs[] = {
+            ip_set("eth0", "1.2.3"),
+            netmask_set(nullptr, "255.0.0.0"),
+            gateway_set("eth0", "1.2.3.4;reboot"),
+            gateway_add("a-name-much-too-long-for-an-interface", "1.2.3.4"),
+            mac_set("eth0", "00:11:22:33:44"),
+            mac_set("eth0", "00:11:22:33:44:55:66"),
+            ip_get("", text, sizeof(text)),
+            mac_get("eth0", nullptr, 0),
+            link_check(nullptr),
+        };
+        for (int rc : rcs) {
+            out += std::to_string(rc) + " ";
+        }
+    });
+    NETNS_SKIP_IF_NOT_PERMITTED(r);
+    ASSERT_EQ(r.status, 0);
+    if (r.out == "no veth") {
+        GTEST_SKIP() << "veth interfaces are not available in this kernel";
+    }
+    EXPECT_EQ(r.out, "-1 -1 -1 -1 -1 -1 -1 -1 -1 ");
 }
 
 // Real interface calls on a veth pair inside a private network namespace.

@@ -259,11 +259,11 @@ std::atomic<bool> g_release{false};
 std::mutex g_files_mutex;
 std::vector<std::string> g_files;
 
-int fake_sender(const mw_mail_record &rec, const char *file)
+int fake_sender(const mw_mail_record &rec)
 {
     {
         std::lock_guard<std::mutex> lock(g_files_mutex);
-        g_files.emplace_back(file);
+        g_files.emplace_back(rec.to);
     }
     while (!g_release.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -299,8 +299,8 @@ TEST_F(WorkersTest, SixMailSlotsReportEachMailOnce)
         EXPECT_EQ(mw_net__poll_send_mail_slot(i), -1) << "slot " << i << " reported twice";
     }
     std::sort(g_files.begin(), g_files.end());
-    ASSERT_EQ(g_files.size(), 6u);
-    EXPECT_EQ(g_files[3], sb.path("/tmp/mail3.txt"));
+    EXPECT_EQ(g_files, (std::vector<std::string>{"fail@example.com", "ok@example.com", "ok@example.com",
+                                                 "ok@example.com", "ok@example.com", "ok@example.com"}));
     EXPECT_EQ(mw_net__poll_send_mail_slot(6), -1);
 }
 

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "sys/server_ctl.h"
@@ -123,15 +124,8 @@ class FtpServerTest : public ::testing::Test
     {
         sb.activate();
         sb.add_root_script("/usr/sbin/vsftpd");
-        // ps shows a daemon once every stop has been followed by a launch.
-        std::string log = sb.calls_log();
-        sb.set_stub("ps", "for i in $(seq 500); do\n"
-                          "  [ $(grep -c '^vsftpd' '" +
-                              log + "') -ge $(grep -c '^killall' '" + log +
-                              "') ] && "
-                              "{ echo ' 321 root  1200 S  /usr/sbin/vsftpd /data/config/vsftpd.conf'; exit 0; }\n"
-                              "  sleep 0.01\n"
-                              "done\n");
+        // The daemon is found by its process name under the root's /proc.
+        sb.write_file("/proc/321/stat", "321 (vsftpd) S 1 321 321 0 -1\n");
     }
     Sandbox sb;
 };
@@ -174,6 +168,10 @@ TEST_F(FtpServerTest, StartingTwiceStopsTheFirstDaemonAndRemovesItsLog)
     sb.write_file("/var/log/vsftpd.log", "transfer\n");
     EXPECT_EQ(ftp_server_start(0, "/mnt", 5, 0), 0);
     EXPECT_FALSE(sb.exists("/var/log/vsftpd.log"));
+    // The daemon is started in the background: wait (bounded) for its launch.
+    for (int i = 0; i < 500 && sb.calls("vsftpd").size() < 2; ++i) {
+        usleep(10000);
+    }
     std::vector<Argv> seen;
     for (const Argv &a : sb.calls()) {
         if (a[0] == "killall" || a[0] == "vsftpd") {
@@ -190,8 +188,29 @@ TEST_F(FtpServerTest, StartReportsAnUnwrittenConfigurationAndAnUnseenDaemon)
     EXPECT_TRUE(sb.calls("vsftpd").empty());
 
     fs::create_directories(sb.path("/data/config"));
-    sb.set_stub("ps", "exit 0\n");
+    fs::remove_all(sb.path("/proc/321"));
     EXPECT_EQ(ftp_server_start(0, "/mnt", 5, 0), 2);
     EXPECT_EQ(ftp_server_stop(), 0);
     EXPECT_EQ(sb.calls("killall").size(), 3u);
+}
+
+// Only a process named exactly "vsftpd" is the server: an upload or a tool
+// with "ftp" in its name or command line is not.
+TEST_F(FtpServerTest, OnlyTheDaemonsOwnProcessNameCountsAsRunning)
+{
+    struct Case {
+        const char *comm;
+        int result;
+    } cases[] = {
+        {"vsftpd", 0}, {"ncftpput", 2}, {"tftpd", 2}, {"vsftp", 2}, {"vsftpd2", 2}, {"ftp", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.comm);
+        sb.write_file("/proc/321/stat", std::string("321 (") + c.comm + ") S 1 321 321 0 -1\n");
+        // What "ps" shows while an upload runs.
+        sb.set_stub("ps", std::string("echo ' 400 root  1200 S  ncftpput -f /tmp/ftp_login /up /mnt/a.dat'\n"
+                                      "echo ' 321 root  1200 S  ") +
+                              c.comm + "'\n");
+        EXPECT_EQ(ftp_server_start(0, "/mnt", 5, 0), c.result);
+    }
 }

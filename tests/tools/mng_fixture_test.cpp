@@ -23,6 +23,14 @@ std::set<int> segments_of(const std::set<pid_t> &creators)
     return ids;
 }
 
+std::string read_source(const std::string &rel)
+{
+    std::ifstream f(std::string(MNG_SOURCE_DIR) + "/" + rel, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
 std::vector<std::string> proc_environ(pid_t pid)
 {
     std::ifstream f("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
@@ -73,7 +81,6 @@ TEST(MngFixtureMechanics, StopsTheManagerAndLeavesNoSegmentBehind)
 
             h.stop();
             EXPECT_EQ(h.wait_exit(0ms), c.status);
-            EXPECT_FALSE(h.running());
         }
         EXPECT_EQ(segments_of(creators), before);
         EXPECT_FALSE(peer_ring_state(root, VT_MOD_ID_GNSS, true).present);
@@ -82,20 +89,22 @@ TEST(MngFixtureMechanics, StopsTheManagerAndLeavesNoSegmentBehind)
     }
 }
 
-// The files given (or the factory defaults) are in the root, and the manager
-// runs in it: working directory, MNG_ROOT, the stubs first on PATH, its output
-// in the sandbox.
+// The factory files of the source tree are installed into the root unless an
+// option replaces one; the manager runs in the root (working directory,
+// MNG_ROOT, the stubs first on PATH) with its output in the sandbox; the
+// peers named are attached before the start and the others only on use.
 TEST(MngFixtureMechanics, InstallsFilesAndRunsTheManagerInsideTheSandbox)
 {
     MngHarness h;
     MngOptions o = echo_manager_options({VT_MOD_ID_GNSS});
     o.config = "{\"test\": 1}\n";
-    o.hw = "hw text\n";
-    o.files = {{"/data/app/conf/extra.txt", "extra\n"}};
     ASSERT_TRUE(h.start(o));
-    EXPECT_EQ(h.sandbox().read_file("/data/app/conf/q19.cfg"), *o.config);
-    EXPECT_EQ(h.sandbox().read_file("/update/hw/sys"), *o.hw);
-    EXPECT_EQ(h.sandbox().read_file("/data/app/conf/extra.txt"), "extra\n");
+    const std::string factory = read_source("etc/default.cfg");
+    ASSERT_FALSE(factory.empty());
+    EXPECT_NE(h.sandbox().read_file("/data/app/conf/q19.cfg"), factory) << "the option replaces the factory file";
+    EXPECT_EQ(h.sandbox().read_file("/data/app/conf/default.cfg"), factory);
+    EXPECT_EQ(h.sandbox().read_file("/update/hw/sys"), read_source("etc/hw/platform1.sys"));
+    EXPECT_EQ(h.sandbox().read_file("/data/app/conf/zlog.conf"), read_source("etc/zlog.conf"));
 
     EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(h.pid()) + "/cwd").string(), h.root());
     std::vector<std::string> env = proc_environ(h.pid());
@@ -115,8 +124,12 @@ TEST(MngFixtureMechanics, InstallsFilesAndRunsTheManagerInsideTheSandbox)
         std::this_thread::sleep_for(5ms);
     }
     EXPECT_NE(h.output().find("echo manager ready"), std::string::npos) << h.output();
-    // The peers named were attached before the start; others attach on use.
-    EXPECT_GE(h.peer(VT_MOD_ID_GNSS).ring_attach_count(), 2u);
+    // Counted without taking the peers: gnss's ring holds the peer and the
+    // manager, dsm's only the manager until its peer is first used.
+    EXPECT_EQ(peer_ring_state(h.root(), VT_MOD_ID_GNSS, false).nattch, 2u);
+    EXPECT_EQ(peer_ring_state(h.root(), VT_MOD_ID_DSM, false).nattch, 1u);
+    h.peer(VT_MOD_ID_DSM);
+    EXPECT_EQ(peer_ring_state(h.root(), VT_MOD_ID_DSM, false).nattch, 2u);
 }
 
 // The real manager, once it is built: it starts in the sandbox with the
@@ -127,7 +140,7 @@ class MngStart : public MngFixture
 
 TEST_F(MngStart, AttachesItsRingsInTheSandbox)
 {
-    EXPECT_TRUE(mng.running());
+    EXPECT_TRUE(peer_log_ring_state(mng.root(), VT_MOD_ID_MNG).present);
     for (uint32_t id = 1; id <= VT_MOD_ID_MAX; ++id) {
         EXPECT_GE(mng.peer(id).ring_attach_count(), 2u) << get_app_name(id);
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <jansson.h>
 
 #include <sstream>
 #include <sys/shm.h>
@@ -253,4 +254,75 @@ TEST(Mngctl, RingsShowsIndexesDepthsAndLogOffsets)
     }
     EXPECT_EQ(rows, 18u) << r.out; // twelve command rings, six module log rings (+ the manager's)
     shmdt(misc_log);
+}
+
+// Names from the list of every command id, JSON output, the list and the
+// shared data area, against the real manager (cgi left to mngctl).
+class MngctlNames : public MngFixture
+{
+  protected:
+    MngOptions options() const override
+    {
+        MngOptions o;
+        o.peers = {1, 2, 3, 4, 5};
+        return o;
+    }
+};
+
+TEST_F(MngctlNames, AskByNameResolvesByTheModulesFamily)
+{
+    struct {
+        std::vector<std::string> args;
+        int status;
+        std::string says; // in stdout (status 0) or stderr
+    } cases[] = {
+        {{"--as", "cgi", "ask", "get_pdop_mask", "--wait", "2"}, 0, "cmd_id=48"},
+        {{"--as", "cgi", "ask", "26", "--wait", "2"}, 0, "cmd_id=48"},
+        {{"--as", "misc", "ask", "get_pdop_mask"}, 2, "exists in several families: 26 (cgi) 190 (dsm)"},
+        {{"--as", "cgi", "ask", "get_nothing_at_all"}, 2, "no command is named 'get_nothing_at_all'"},
+        {{"--as", "cgi", "ask", "set_3g_auto_dial", "--u32", "1", "--wait", "2"}, 0, "set_3g_auto_dial: result 1"},
+        {{"list", "--family", "dev"}, 0, "430  dev    get_cloud_para"},
+        {{"list", "--family", "nope"}, 2, "no command of family 'nope'"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"--root", mng.root()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ToolRun r = run_tool("mngctl", args, mng.root());
+        EXPECT_EQ(r.status, c.status) << c.args[2] << "\n" << r.out << r.err;
+        EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos) << c.args[2] << "\n"
+                                                                                   << r.out << r.err;
+    }
+}
+
+TEST_F(MngctlNames, JsonAnswerParsesBack)
+{
+    ToolRun r = run_tool(
+        "mngctl", {"--root", mng.root(), "--json", "--as", "cgi", "ask", "get_pdop_mask", "--act", "9"}, mng.root());
+    ASSERT_EQ(r.status, 0) << r.err;
+    json_error_t err;
+    json_t *o = json_loads(r.out.c_str(), 0, &err);
+    ASSERT_NE(o, nullptr) << r.out;
+    EXPECT_STREQ(json_string_value(json_object_get(o, "type")), "answer");
+    EXPECT_EQ(json_integer_value(json_object_get(o, "act_id")), 9);
+    EXPECT_EQ(json_integer_value(json_object_get(o, "cmd_id")), 48);
+    EXPECT_STREQ(json_string_value(json_object_get(o, "answers")), "get_pdop_mask");
+    EXPECT_STREQ(json_string_value(json_object_get(o, "hex")), "06");
+    json_decref(o);
+}
+
+TEST_F(MngctlNames, WatchShowsTheReceiverIdentity)
+{
+    // The identity is published near the end of the start-up: look until it is there.
+    ToolRun r;
+    for (int i = 0; i < 25; ++i) {
+        r = run_tool("mngctl", {"--root", mng.root(), "watch", "--count", "1"}, mng.root());
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (r.out.find("receiver  GR-") != std::string::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_NE(r.out.find("receiver  GR-"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("version 1.5.41"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("work mode"), std::string::npos) << r.out;
 }

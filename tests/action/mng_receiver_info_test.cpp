@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "action/mng_receiver_info.h"
 #include "framework/vt_share_data.h"
-#include "mng/mng_hw_desc.h"
-#include "mng/mng_receiver_info.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 #include "tests/support/sandbox.h"
 
@@ -37,6 +37,20 @@ TEST_F(ReceiverInfoTest, OemTypeWinsOverThePlatformDefault)
     ASSERT_EQ(mng_publish_receiver_info("Field Rover"), 0);
     EXPECT_STREQ(get_receiver_info_share_data_area()->rec_type, "Field Rover");
     EXPECT_STREQ(get_receiver_info_share_data_area()->version, "1.5.41");
+}
+
+// Storing the OEM texts publishes the identity they imply; refused texts publish nothing.
+TEST_F(ReceiverInfoTest, StoringOemTextsPublishesTheReceiverType)
+{
+    sb.write_file("/update/hw/sys", hw_file("02"));
+    ASSERT_EQ(hw_desc_load(), 1);
+    ASSERT_EQ(mng_store_oem_customer_info("Tessaro Geodetic", "TG-200", "velta", "Field Rover 9"), 0);
+    EXPECT_STREQ(get_receiver_info_share_data_area()->rec_type, "Field Rover 9");
+    EXPECT_EQ(mng_store_oem_customer_info("A", "B", "C", "Rover\nRec_Type:X"), -1);
+    EXPECT_STREQ(get_receiver_info_share_data_area()->rec_type, "Field Rover 9");
+    // Without a receiver type the platform's own name is published.
+    ASSERT_EQ(mng_store_oem_customer_info("", "", "", ""), 0);
+    EXPECT_STREQ(get_receiver_info_share_data_area()->rec_type, hw_default_receiver_name(2));
 }
 
 TEST_F(ReceiverInfoTest, DefaultNameFollowsThePlatform)

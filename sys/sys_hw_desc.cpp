@@ -1,4 +1,4 @@
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 
 #include <cstring>
 #include <strings.h>

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "mng/mng_hw_desc.h"
+#include "sys/sys_hw_desc.h"
 #include "sys/sys_hw_file.h"
 #include "tests/support/sandbox.h"
 

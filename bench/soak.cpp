@@ -1,0 +1,336 @@
+// Soak run: the six simulated modules send a random mix of the registered
+// requests to the real manager for SOAK_SECONDS (default 120) while the owning
+// modules answer accepted, refused, late (after the timeout) or never. At the
+// end every request that is answered got exactly one answer with its own
+// act_id, none of the others got one, the manager's actions and timeouts are
+// back to where they were, its private memory did not grow beyond noise and
+// the configuration file is valid JSON. Prints the counts; exit 1 on a fault.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <jansson.h>
+#include <map>
+#include <mutex>
+#include <random>
+#include <regex>
+#include <signal.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_tables.h"
+#include "framework/vt_module_ids.h"
+#include "tests/integration/integration_util.h"
+#include "tests/support/mng_fixture.h"
+
+using namespace std::chrono_literals;
+using clk = std::chrono::steady_clock;
+
+namespace
+{
+long private_kb(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    bool sysv = false;
+    long kb = 0;
+    while (std::getline(f, line)) {
+        if (!line.empty() && line.find(" kB") == std::string::npos && line.find('-') < line.find(' ')) {
+            sysv = line.find("SYSV") != std::string::npos;
+            continue;
+        }
+        if (!sysv && (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0)) {
+            kb += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return kb;
+}
+
+// Total wait of a forwarded row in ms.
+uint32_t total_wait_ms(const req_wait &w)
+{
+    uint32_t ticks = w.first;
+    if (w.scheme == WAIT_RETRY) {
+        ticks += 3u * w.rearm;
+    } else if (w.scheme == WAIT_BUDGET && w.step != 0) {
+        int32_t left = static_cast<int32_t>(w.budget) - static_cast<int32_t>(w.first_step);
+        while (left >= 1) {
+            ticks += w.rearm;
+            left -= w.step;
+        }
+    }
+    return ticks * 100u;
+}
+
+// Rows the soak may send: every answered or notified shape except the members
+// that stop, reset or reconfigure the receiver (their own tests cover them).
+bool soakable(const req_row &row)
+{
+    static const std::regex skip("reboot|power_off|resume_factory|config_file|firmware|http_port|eth_ip|eth_auto_ip|"
+                                 "work_mode|datalink_mode|change_20_50");
+    return row.shape != REQ_NO_PARSER && !std::regex_search(row.verb, skip);
+}
+
+struct pick {
+    const req_row *row;
+    const req_family *family;
+    uint32_t sender;
+};
+
+struct pending {
+    uint32_t to;      // module the answer goes to
+    bool answered_ok; // an answer is expected
+    int answers = 0;
+};
+
+// Answers the manager's asks to one module by a random choice.
+struct owner {
+    Peer *peer;
+    std::mt19937 rng;
+    std::mutex mu;
+    std::vector<std::pair<clk::time_point, PeerPacket>> later;
+    std::atomic<long> accepted{0}, refused{0}, late{0}, silent{0};
+};
+} // namespace
+
+int main()
+{
+    const char *env = getenv("SOAK_SECONDS");
+    const int seconds = env != nullptr ? atoi(env) : 120;
+
+    // The rows the manager registers, straight from its tables.
+    std::vector<pick> picks;
+    std::map<uint32_t, uint32_t> wait_of_cmd; // owner command -> longest total wait of rows using it
+    for (uint32_t t = 0; t < kMngFamilyTableCount; ++t) {
+        const req_table &tab = *kMngFamilyTables[t];
+        for (uint32_t i = 0; i < tab.count; ++i) {
+            const req_row &row = tab.rows[i];
+            if (!soakable(row)) {
+                continue;
+            }
+            // A family's own sender, or for the shared set each of its three requesters.
+            if (tab.family->requester != 0) {
+                picks.push_back({&row, tab.family, tab.family->requester});
+            } else {
+                for (uint32_t s : {2u, 5u, 6u}) {
+                    picks.push_back({&row, tab.family, s});
+                }
+            }
+            if (row.shape == REQ_FWD_SET || row.shape == REQ_FWD_QUERY) {
+                uint32_t &w = wait_of_cmd[row.owner_mod * 1000 + row.owner_cmd];
+                w = std::max(w, total_wait_ms(row.wait));
+            }
+        }
+    }
+    if (picks.empty()) {
+        fprintf(stderr, "no rows to send\n");
+        return 1;
+    }
+
+    MngHarness mng;
+    MngOptions opts;
+    opts.config = factory_config([](json_t *r) { json_object_set_new(r, "LogLevel", json_string("error")); });
+    if (!mng.start(opts)) {
+        fprintf(stderr, "manager did not start\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(1500ms); // start-up traffic settles
+
+    std::mutex mu;
+    std::map<uint32_t, pending> open; // act_id -> request
+    std::atomic<long> wrong_act{0}, doubled{0}, unexpected{0};
+    owner owners[7];
+    for (uint32_t m = 1; m <= 6; ++m) {
+        owners[m].peer = &mng.peer(m);
+        owners[m].rng.seed(m * 7919u);
+        owners[m].peer->clear();
+    }
+    // Answers reaching a module: each must match an open request to that module.
+    for (uint32_t m = 1; m <= 6; ++m) {
+        owner &o = owners[m];
+        o.peer->on_packet([&, m](const Peer &, const PeerPacket &p) {
+            if (p.cmd_type == VT_CMD_TYPE_ANSWER) {
+                std::lock_guard<std::mutex> lock(mu);
+                auto it = open.find(p.act_id);
+                if (it == open.end() || it->second.to != m) {
+                    ++wrong_act;
+                } else if (!it->second.answered_ok) {
+                    ++unexpected;
+                } else if (++it->second.answers > 1) {
+                    ++doubled;
+                }
+                return;
+            }
+            if (p.act_id == VT_ACT_ID_NONE) {
+                return; // a notification
+            }
+            owner &ow = owners[m];
+            std::lock_guard<std::mutex> lock(ow.mu);
+            uint32_t wait = wait_of_cmd.count(m * 1000 + p.cmd_id) ? wait_of_cmd[m * 1000 + p.cmd_id] : 8000;
+            int choice = static_cast<int>(ow.rng() % 10);
+            if (wait > 10000 && choice >= 8) {
+                choice = 0; // long waits are answered in time, so the run can end
+            }
+            auto now = clk::now();
+            if (choice < 6) {
+                ++ow.accepted;
+                ow.later.push_back({now, p});
+            } else if (choice < 8) {
+                ++ow.refused;
+                PeerPacket q = p;
+                q.cmd_type = 2; // marks a refusal
+                ow.later.push_back({now, q});
+            } else if (choice < 9) {
+                ++ow.late;
+                ow.later.push_back({now + std::chrono::milliseconds(wait + 1500), p});
+            } else {
+                ++ow.silent;
+            }
+        });
+    }
+    std::atomic<bool> stop_owners{false};
+    std::thread answerer([&] {
+        while (!stop_owners) {
+            for (uint32_t m = 1; m <= 6; ++m) {
+                owner &ow = owners[m];
+                std::vector<PeerPacket> due;
+                {
+                    std::lock_guard<std::mutex> lock(ow.mu);
+                    auto now = clk::now();
+                    for (auto it = ow.later.begin(); it != ow.later.end();) {
+                        if (it->first <= now) {
+                            due.push_back(it->second);
+                            it = ow.later.erase(it);
+                        } else {
+                            ++it;
+                        }
+                    }
+                }
+                for (const auto &p : due) {
+                    uint32_t result = p.cmd_type == 2 ? 2 : 1;
+                    Bytes payload = Payload().u32(result).u32(7).u32(9);
+                    ow.peer->answer(p.act_id, p.cmd_id, payload);
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+
+    long pkb_start = private_kb(mng.pid());
+    kill(mng.pid(), SIGUSR1);
+    std::this_thread::sleep_for(300ms);
+    std::string diag_start = mng.output();
+
+    std::mt19937 rng(12345);
+    uint32_t act = 100000;
+    long sent = 0, ring_full = 0;
+    uint32_t longest_wait = 0;
+    auto end = clk::now() + std::chrono::seconds(seconds);
+    while (clk::now() < end) {
+        const pick &p = picks[rng() % picks.size()];
+        Bytes data;
+        uint32_t to = p.sender;
+        if (p.family->requester == 0) {
+            data = Payload().u32(p.sender).data();
+        }
+        for (uint32_t i = 0; i < p.row->req_len && i < 64; ++i) {
+            data.push_back(static_cast<uint8_t>(rng() % 4));
+        }
+        bool answered = !p.row->no_answer && p.row->shape != REQ_NOTIFY;
+        {
+            std::lock_guard<std::mutex> lock(mu);
+            open[++act] = {to, answered, 0};
+        }
+        if (mng.peer(p.sender).ask(act, p.row->cmd_id, data) != 0) {
+            ++ring_full;
+            std::lock_guard<std::mutex> lock(mu);
+            open.erase(act);
+            std::this_thread::sleep_for(5ms);
+            continue;
+        }
+        ++sent;
+        if (p.row->shape == REQ_FWD_SET || p.row->shape == REQ_FWD_QUERY) {
+            longest_wait = std::max(longest_wait, total_wait_ms(p.row->wait));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 3000));
+    }
+    // Every wait runs out (plus the late answers), then the books are closed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(longest_wait, 60000) + 3000));
+    stop_owners = true;
+    answerer.join();
+
+    kill(mng.pid(), SIGUSR1);
+    std::this_thread::sleep_for(300ms);
+    std::string out = mng.output();
+    long pkb_end = private_kb(mng.pid());
+
+    long answered_once = 0, missing = 0, no_answer = 0;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        for (const auto &[id, p] : open) {
+            if (!p.answered_ok) {
+                ++no_answer;
+            } else if (p.answers == 1) {
+                ++answered_once;
+            } else if (p.answers == 0) {
+                ++missing;
+            }
+        }
+    }
+    // The two diagnostic lines: before the traffic and after it.
+    std::regex diag("mng diag: actions in use (\\d+), timeouts armed (\\d+), kept requests (\\d+)");
+    std::vector<std::smatch> lines;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), diag); it != std::sregex_iterator(); ++it) {
+        lines.push_back(*it);
+    }
+    json_error_t jerr;
+    json_t *cfg = json_load_file(mng.sandbox().path("/data/app/conf/q19.cfg").c_str(), 0, &jerr);
+    bool cfg_ok = cfg != nullptr;
+    json_decref(cfg);
+    bool running = mng.running();
+    // A request that finds no free action is dropped unanswered by design: count those.
+    std::string log = mng.sandbox().read_file("/data/app/log/q19.log") + out;
+    long shortage = 0;
+    for (size_t at = log.find("action_allocate > err"); at != std::string::npos;
+         at = log.find("action_allocate > err", at + 1)) {
+        ++shortage;
+    }
+    mng.stop();
+
+    long acc = 0, ref = 0, lat = 0, sil = 0;
+    for (uint32_t m = 1; m <= 6; ++m) {
+        acc += owners[m].accepted;
+        ref += owners[m].refused;
+        lat += owners[m].late;
+        sil += owners[m].silent;
+    }
+    printf("soak %d s over %zu (row, sender) pairs: %ld requests sent (%ld refused by a full ring)\n", seconds,
+           picks.size(), sent, ring_full);
+    printf("owners: %ld accepted, %ld refused, %ld answered late, %ld never answered\n", acc, ref, lat, sil);
+    printf("answered exactly once: %ld, never answered though due: %ld, answered twice: %ld\n", answered_once, missing,
+           doubled.load());
+    printf(
+        "not to be answered: %ld, answered anyway: %ld, answers with an unknown act_id or to the wrong module: %ld\n",
+        no_answer, unexpected.load(), wrong_act.load());
+    bool diag_ok = lines.size() >= 2;
+    if (diag_ok) {
+        printf("manager before: actions %s, timeouts %s, kept %s; after: actions %s, timeouts %s, kept %s\n",
+               lines.front()[1].str().c_str(), lines.front()[2].str().c_str(), lines.front()[3].str().c_str(),
+               lines.back()[1].str().c_str(), lines.back()[2].str().c_str(), lines.back()[3].str().c_str());
+        diag_ok = lines.front()[1] == lines.back()[1] && lines.front()[2] == lines.back()[2] && lines.back()[3] == "0";
+    } else {
+        printf("manager diagnostics lines missing\n");
+    }
+    printf("requests dropped for want of a free action: %ld\n", shortage);
+    printf("private memory: %ld kB at the start, %ld kB at the end\n", pkb_start, pkb_end);
+    printf("configuration file valid: %s; manager running at the end: %s\n", cfg_ok ? "yes" : "no",
+           running ? "yes" : "no");
+    (void)diag_start;
+    bool ok = missing == shortage && doubled == 0 && unexpected == 0 && wrong_act == 0 && diag_ok && cfg_ok &&
+              running && pkb_end <= pkb_start + 256;
+    printf("%s\n", ok ? "SOAK PASSED" : "SOAK FAILED");
+    return ok ? 0 : 1;
+}
