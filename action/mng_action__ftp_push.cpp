@@ -16,6 +16,7 @@
 #include "framework/vt_log.h"
 #include "framework/vt_outtime.h"
 #include "framework/vt_path.h"
+#include "framework/vt_text.h"
 #include "framework/zlog.h"
 
 namespace
@@ -43,13 +44,6 @@ const char *const kResultText[] = {"success", "failure", "overtime"};
 template <size_t N> std::string field(const char (&f)[N])
 {
     return std::string(f, strnlen(f, N));
-}
-
-// Copies at most N characters; the field is terminated when shorter.
-template <size_t N> void put_field(char (&f)[N], const std::string &v)
-{
-    memset(f, 0, N);
-    memcpy(f, v.data(), v.size() < N ? v.size() : N);
 }
 
 void append(push_entry *e)
@@ -188,11 +182,11 @@ int file_to_mng_cmd__set_ftp_push_file__parser(const uint8_t *pkg)
 
     ftp_push_record rec{};
     rec.mode = 0;
-    put_field(rec.user, field(srv.UserName));
-    put_field(rec.password, field(srv.UserPasswd));
+    vt_text_put(rec.user, field(srv.UserName).c_str());
+    vt_text_put(rec.password, field(srv.UserPasswd).c_str());
     char host[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &srv.IP, host, sizeof(host));
-    put_field(rec.host, host);
+    vt_text_put(rec.host, host);
     rec.port = srv.Port;
 
     const bool log_file = field(srv.LocalDir).find("logs") != std::string::npos;
@@ -214,8 +208,8 @@ int file_to_mng_cmd__set_ftp_push_file__parser(const uint8_t *pkg)
         VT_LOG(VT_LOG_ERROR, "remote_dir( %s ) too long\n", remote.c_str());
         return -1;
     }
-    put_field(rec.remote_dir, remote);
-    put_field(rec.local_file, local);
+    vt_text_put(rec.remote_dir, remote.c_str());
+    vt_text_put(rec.local_file, local.c_str());
 
     // The password is never logged.
     VT_LOG(VT_LOG_INFO,

@@ -13,6 +13,7 @@
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_outtime.h"
+#include "framework/vt_text.h"
 #include "framework/zlog.h"
 #include "sys/sys_cmd.h"
 
@@ -135,17 +136,6 @@ const mail_template *find_template(uint32_t kind)
     return nullptr;
 }
 
-// A value that goes into a mail header or the login lines: one line only.
-bool single_line(const char *v)
-{
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(v); *p != '\0'; ++p) {
-        if (*p < 0x20 || *p == 0x7f) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool missing(const char *v)
 {
     return v == nullptr || v[0] == '\0';
@@ -220,8 +210,8 @@ int mng_send_mail(const char *server, const char *from, const char *password, co
     mw_mail_record rec{};
     // Header fields and the login must stay one line each, and a recipient
     // must fit its field whole rather than be cut to another address.
-    if (!single_line(server) || !single_line(from) || !single_line(password) || !single_line(to) ||
-        strlen(to) >= sizeof(rec.to)) {
+    if (!vt_text_single_line(server) || !vt_text_single_line(from) || !vt_text_single_line(password) ||
+        !vt_text_single_line(to) || strlen(to) >= sizeof(rec.to)) {
         VT_LOG(VT_LOG_ERROR, "mail server, sender, password or recipient refused\n");
         return -1;
     }
@@ -230,7 +220,7 @@ int mng_send_mail(const char *server, const char *from, const char *password, co
     put(rec.password, password);
     put(rec.to, to);
     make_subject(rec.subject, sizeof(rec.subject));
-    if (!single_line(rec.subject)) {
+    if (!vt_text_single_line(rec.subject)) {
         VT_LOG(VT_LOG_ERROR, "mail subject refused\n");
         return -1;
     }

@@ -2,7 +2,8 @@
 // link, temporary file, fsync, rename, directory fsync) beside what a user
 // would write without thinking about crashes: a bare json_dump_file of the
 // same tree over the file. Also the load (parse and validation) of the file.
-// Prints the ratio of the crash-safe save to the bare dump.
+// Prints the ratio of the crash-safe save to the bare dump. Then the cost of
+// one read of a setting beside a hand-written lookup of the same member.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "conf/conf_access.h"
+#include "conf/conf_accessors.h"
 #include "conf/conf_file.h"
 #include "tests/support/sandbox.h"
 
@@ -83,6 +86,45 @@ void BM_Load(benchmark::State &state)
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 
+// One read of a setting: through its accessor (the path resolved at the call
+// site), through the shared reader with the path as text, and the floor a user
+// would write by hand, the member lookup in the module's node.
+void BM_AccessorRead(benchmark::State &state)
+{
+    sandbox();
+    int32_t v = 0;
+    for (auto _ : state) {
+        if (conf_get_pdop_mask(&v) != 0) {
+            state.SkipWithError("read failed");
+        }
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_AccessorRead);
+
+void BM_ReadByText(benchmark::State &state)
+{
+    sandbox();
+    json_int_t v = 0;
+    for (auto _ : state) {
+        if (conf_read_int(CONF_HERE, nullptr, "ModuleList.gnss.PDOP", &v) != 0) {
+            state.SkipWithError("read failed");
+        }
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_ReadByText);
+
+void BM_HandLookup(benchmark::State &state)
+{
+    sandbox();
+    for (auto _ : state) {
+        json_int_t v = json_integer_value(json_object_get(conf_get_module_config(1), "PDOP"));
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_HandLookup);
+
 class Collect : public benchmark::ConsoleReporter
 {
   public:
@@ -90,11 +132,14 @@ class Collect : public benchmark::ConsoleReporter
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
-            real_ns[r.benchmark_name()] = r.GetAdjustedRealTime() * 1000.0; // reported in microseconds
+            double to_ns = 1e9 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+            real_ns[r.benchmark_name()] = r.GetAdjustedRealTime() * to_ns;
+            cpu_ns[r.benchmark_name()] = r.GetAdjustedCPUTime() * to_ns;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> real_ns;
+    std::map<std::string, double> cpu_ns;
 };
 } // namespace
 
@@ -114,6 +159,14 @@ int main(int argc, char **argv)
         printf("load of the factory configuration (%ld bytes): %.1f us\n",
                static_cast<long>(std::ifstream(sandbox().path(kCfg), std::ios::ate | std::ios::binary).tellg()),
                load / 1000);
+    }
+    // CPU time: a read does no I/O, and the wall time of a loaded machine says little.
+    double acc = rep.cpu_ns["BM_AccessorRead"];
+    double text = rep.cpu_ns["BM_ReadByText"];
+    double hand = rep.cpu_ns["BM_HandLookup"];
+    if (acc > 0 && text > 0 && hand > 0) {
+        printf("one read (CPU): accessor %.1f ns, by path text %.1f ns, hand lookup %.1f ns: accessor / hand %.2f\n",
+               acc, text, hand, acc / hand);
     }
     conf_free_config();
     delete &sandbox();

@@ -1,13 +1,18 @@
 // Cost of a request through the real manager: a simulated cgi keeps hundreds
-// of asks in flight for a few seconds; the manager's CPU time (utime + stime)
-// divided by the answers it sent is compared with the same figure for a bare
-// echo process on the same framework that does no work per request.
+// of asks in flight; the manager's CPU time (user + system) divided by the
+// answers it sent is compared with the same figure for a bare echo process on
+// the same framework that does no work per request. The three cases run in
+// alternating rounds against processes started once, so a change in the
+// machine's load touches all of them alike; the medians are reported.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/echo_manager.h"
@@ -20,53 +25,84 @@ using clk = std::chrono::steady_clock;
 namespace
 {
 constexpr int kInFlight = 256;
-constexpr auto kRunTime = 3s;
+constexpr int kRounds = 7;
+constexpr auto kRoundTime = 1s;
 
-// CPU seconds (user + system) of a process so far.
+// CPU seconds (user + system, all threads) of a process so far, from its
+// CPU-time clock (nanoseconds; /proc/<pid>/stat counts only in 10 ms ticks,
+// too coarse for a few seconds of a mostly idle process).
 double cpu_seconds(pid_t pid)
 {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(f, line);
-    std::istringstream in(line.substr(line.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && in >> field; ++i) {
-        if (i == 14) {
-            utime = std::stoull(field);
-        } else if (i == 15) {
-            stime = std::stoull(field);
-        }
+    clockid_t id{};
+    timespec ts{};
+    if (clock_getcpuclockid(pid, &id) != 0 || clock_gettime(id, &ts) != 0) {
+        return 0;
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 struct Result {
     double per_sec;
     double cpu_us_per_query;
+    bool complete; // every ask answered
 };
 
-// Keep kInFlight asks outstanding for kRunTime; count answers with `answer_id`.
+// Keep kInFlight asks outstanding for kRoundTime, then take the answers still
+// due, so every answer counted and the CPU spent on it fall in the window.
 Result drive(Peer &cgi, pid_t server, uint32_t cmd, const Bytes &payload, uint32_t answer_id)
 {
-    uint32_t act = 1;
+    static uint32_t act = 1;
+    double cpu0 = cpu_seconds(server);
+    auto t0 = clk::now();
     for (int i = 0; i < kInFlight; ++i) {
         cgi.ask(act++, cmd, payload);
     }
-    double cpu0 = cpu_seconds(server);
-    auto t0 = clk::now();
     long answers = 0;
-    while (clk::now() - t0 < kRunTime) {
+    long due = kInFlight;
+    while (due > 0) {
         auto a = cgi.recv_cmd(answer_id, 1000ms);
         if (!a) {
-            break;
+            fprintf(stderr, "no answer %u within 1 s, %ld still due\n", answer_id, due);
+            cgi.clear();
+            return {0, 0, false};
         }
         ++answers;
-        cgi.ask(act++, cmd, payload);
+        if (clk::now() - t0 < kRoundTime) {
+            cgi.ask(act++, cmd, payload);
+        } else {
+            --due;
+        }
     }
     double secs = std::chrono::duration<double>(clk::now() - t0).count();
     double cpu = cpu_seconds(server) - cpu0;
-    return {static_cast<double>(answers) / secs, answers > 0 ? cpu * 1e6 / static_cast<double>(answers) : 0};
+    cgi.clear(); // the peer keeps a record of every packet
+    return {static_cast<double>(answers) / secs, answers > 0 ? cpu * 1e6 / static_cast<double>(answers) : 0, true};
+}
+
+Result median(std::vector<Result> v)
+{
+    auto mid = [&v](auto key) {
+        std::vector<double> x;
+        x.reserve(v.size());
+        for (const Result &r : v) {
+            x.push_back(key(r));
+        }
+        std::sort(x.begin(), x.end());
+        return x[x.size() / 2];
+    };
+    return {mid([](const Result &r) { return r.per_sec; }), mid([](const Result &r) { return r.cpu_us_per_query; }),
+            true};
+}
+
+void print_row(const char *name, const std::vector<Result> &rounds)
+{
+    Result m = median(rounds);
+    double lo = rounds[0].cpu_us_per_query, hi = lo;
+    for (const Result &r : rounds) {
+        lo = std::min(lo, r.cpu_us_per_query);
+        hi = std::max(hi, r.cpu_us_per_query);
+    }
+    printf("%-34s %12.0f %14.3f %8.3f-%.3f\n", name, m.per_sec, m.cpu_us_per_query, lo, hi);
 }
 
 std::string factory_with_info_level()
@@ -80,43 +116,53 @@ std::string factory_with_info_level()
 
 int main()
 {
-    Result echo{}, query{}, forward{};
-    {
-        Sandbox sb;
-        ChildProcess echo_proc;
-        std::string err = echo_proc.start({std::string(MNG_TEST_BIN_DIR) + "/mng-echo-manager"},
-                                          {"MNG_ROOT=" + sb.root()}, sb.root(), sb.root() + "/echo.out");
-        if (!err.empty()) {
-            fprintf(stderr, "echo manager: %s\n", err.c_str());
-            return 1;
-        }
-        usleep(300000);
-        Peer cgi;
-        if (cgi.attach(6, sb.root()) != 0) {
-            return 1;
-        }
-        echo = drive(cgi, echo_proc.pid(), ECHO_CMD, Payload().u32(6), ECHO_ANSWER);
-        cgi.detach();
-        echo_proc.stop(2000ms);
+    Sandbox sb;
+    ChildProcess echo_proc;
+    std::string err = echo_proc.start({std::string(MNG_TEST_BIN_DIR) + "/mng-echo-manager"}, {"MNG_ROOT=" + sb.root()},
+                                      sb.root(), sb.root() + "/echo.out");
+    if (!err.empty()) {
+        fprintf(stderr, "echo manager: %s\n", err.c_str());
+        return 1;
     }
-    {
-        MngHarness mng;
-        MngOptions o;
-        o.config = factory_with_info_level();
-        if (!mng.start(o)) {
-            fprintf(stderr, "manager did not start\n");
+    usleep(300000);
+    Peer echo_cgi;
+    if (echo_cgi.attach(6, sb.root()) != 0) {
+        return 1;
+    }
+    MngHarness mng;
+    MngOptions o;
+    o.config = factory_with_info_level();
+    if (!mng.start(o)) {
+        fprintf(stderr, "manager did not start\n");
+        return 1;
+    }
+    mng.peer(1).respond(PeerRule::result(44, 3, 1));
+
+    std::vector<Result> echo, query, forward;
+    for (int r = 0; r < kRounds; ++r) {
+        echo.push_back(drive(echo_cgi, echo_proc.pid(), ECHO_CMD, Payload().u32(6), ECHO_ANSWER));
+        query.push_back(drive(mng.peer(6), mng.pid(), 26, {}, 48));
+        forward.push_back(drive(mng.peer(6), mng.pid(), 25, Payload().u8(7), 105));
+        mng.peer(1).clear();
+        if (!echo.back().complete || !query.back().complete || !forward.back().complete) {
+            std::string out = mng.output();
+            fprintf(stderr, "round %d lost answers; manager %s, its last output:\n%s\n", r,
+                    mng.running() ? "running" : "ended", out.substr(out.size() > 4000 ? out.size() - 4000 : 0).c_str());
             return 1;
         }
-        query = drive(mng.peer(6), mng.pid(), 26, {}, 48);
-        mng.peer(1).respond(PeerRule::result(44, 3, 1));
-        forward = drive(mng.peer(6), mng.pid(), 25, Payload().u8(7), 105);
-        mng.stop();
     }
-    printf("%-34s %14s %20s\n", "", "answers/s", "server CPU us/answer");
-    printf("%-34s %14.0f %20.2f\n", "bare echo (same framework)", echo.per_sec, echo.cpu_us_per_query);
-    printf("%-34s %14.0f %20.2f\n", "mng get_pdop_mask (query)", query.per_sec, query.cpu_us_per_query);
-    printf("%-34s %14.0f %20.2f\n", "mng set_pdop_mask (forwarded)", forward.per_sec, forward.cpu_us_per_query);
-    printf("query CPU / echo CPU = %.2f, forwarded CPU / echo CPU = %.2f\n",
-           query.cpu_us_per_query / echo.cpu_us_per_query, forward.cpu_us_per_query / echo.cpu_us_per_query);
+    mng.stop();
+    echo_cgi.detach();
+    echo_proc.stop(2000ms);
+
+    printf("%d rounds of %lld ms, medians (CPU range over the rounds)\n", kRounds,
+           static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(kRoundTime).count()));
+    printf("%-34s %12s %14s %14s\n", "", "answers/s", "CPU us/answer", "range");
+    print_row("bare echo (same framework)", echo);
+    print_row("mng get_pdop_mask (query)", query);
+    print_row("mng set_pdop_mask (forwarded)", forward);
+    double e = median(echo).cpu_us_per_query;
+    printf("query CPU / echo CPU = %.2f, forwarded CPU / echo CPU = %.2f\n", median(query).cpu_us_per_query / e,
+           median(forward).cpu_us_per_query / e);
     return 0;
 }

@@ -66,11 +66,13 @@ uint32_t total_wait_ms(const req_wait &w)
 }
 
 // Rows the soak may send: every answered or notified shape except the members
-// that stop, reset or reconfigure the receiver (their own tests cover them).
+// that stop, reset or reconfigure the receiver (their own tests cover them),
+// and the sensor query, whose unknown kinds (nearly every random word) are
+// never answered by design.
 bool soakable(const req_row &row)
 {
     static const std::regex skip("reboot|power_off|resume_factory|config_file|firmware|http_port|eth_ip|eth_auto_ip|"
-                                 "work_mode|datalink_mode|change_20_50");
+                                 "work_mode|datalink_mode|change_20_50|get_ptu_status");
     return row.shape != REQ_NO_PARSER && !std::regex_search(row.verb, skip);
 }
 

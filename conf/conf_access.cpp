@@ -10,99 +10,139 @@
 
 #include "conf/conf_atomic.h"
 #include "conf/conf_file.h"
+#include "conf/conf_path_index.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 
 namespace
 {
-// Last step of a dotted path, and the step before it without "[]".
-struct path_parts {
-    char prefix[CONF_PATH_SIZE]; // everything before the last '.', "" for a top-level key
-    const char *key;             // last step (points into the path)
-    char parent[64];             // name of the step before the key, "configuration file" at the top
-};
-
-void split(const char *path, path_parts *p)
+// The resolved key of `path`, or nullptr (logged) when the schema has no such key.
+const conf_path *schema_key(const conf_site &at, const conf_key_ref &path)
 {
-    const char *dot = std::strrchr(path, '.');
-    if (dot == nullptr) {
-        p->prefix[0] = '\0';
-        p->key = path;
-        snprintf(p->parent, sizeof(p->parent), "configuration file");
-        return;
+    const conf_path *p = path.path;
+    if (p == nullptr || p->row == nullptr) {
+        conf_log(at, "\"%s\" is not a key of the configuration\n", path.text != nullptr ? path.text : "");
+        return nullptr;
     }
-    snprintf(p->prefix, sizeof(p->prefix), "%.*s", static_cast<int>(dot - path), path);
-    p->key = dot + 1;
-    const char *start = std::strrchr(p->prefix, '.');
-    start = start == nullptr ? p->prefix : start + 1;
-    size_t n = std::strcspn(start, "[");
-    snprintf(p->parent, sizeof(p->parent), "%.*s", static_cast<int>(n), start);
+    return p;
 }
 
-const conf_key *schema_row(const conf_site &at, const char *path)
+// The object at a resolved node path, walked from the root (see conf_object).
+json_t *walk(const conf_site &at, const conf_path &p)
 {
-    const conf_key *row = conf_schema_find(path);
-    if (row == nullptr) {
-        conf_log(at, "\"%s\" is not a key of the configuration\n", path);
+    json_t *root = conf_get_root_config();
+    if (root == nullptr) {
+        conf_log(at, "Can't find configure object\n");
+        return nullptr;
     }
-    return row;
+    json_t *node = root;
+    for (size_t i = 0; i < p.steps.size(); ++i) {
+        const conf_step &s = p.steps[i];
+        json_t *child = nullptr;
+        if (i == 0 && p.steps.size() > 1 && p.steps[1].module_step) {
+            // "ModuleList" itself: the store binds the module nodes at load
+            // and refuses a document without it, so the next step needs no
+            // lookup here.
+            continue;
+        }
+        if (s.module_step) {
+            // A module node: the store keeps them by module id.
+            child = s.module < 0 ? nullptr : conf_get_module_config(static_cast<uint32_t>(s.module));
+            if (!json_is_object(child)) {
+                conf_log(at, "Can't find %s node in configuration file!!!\n", s.name);
+                return nullptr;
+            }
+        } else {
+            child = json_object_get(node, s.name);
+            if (child == nullptr && s.creates != nullptr) {
+                child = conf_schema_default(*s.creates);
+                if (!json_is_object(child)) {
+                    json_decref(child);
+                    conf_log(at, "create %s node failure\n", s.name);
+                    return nullptr;
+                }
+                if (json_object_set_new(node, s.name, child) != 0) {
+                    conf_log(at, "create %s node failure\n", s.name);
+                    return nullptr;
+                }
+                conf_mark_dirty();
+            }
+            if (!json_is_object(child)) {
+                if (i == 0) {
+                    conf_log(at, "Can't find %s node in configuration file!!!\n", s.name);
+                } else {
+                    conf_log(at, "Can't find %s node in  %s node !!!\n", s.name, p.steps[i - 1].name);
+                }
+                return nullptr;
+            }
+        }
+        node = child;
+    }
+    if (p.broken) {
+        conf_log(at, "\"%s\" is not a node of the configuration\n", p.text.c_str());
+        return nullptr;
+    }
+    return node;
 }
 
 // The value of the key at `path` in `parent`: borrowed from the tree, or the
 // schema's default (a read default comes back in *owned for the caller to
 // release). nullptr (logged) when it cannot be found.
-json_t *key_value(const conf_site &at, json_t *parent, const char *path, const conf_key **row, json_t **owned)
+json_t *key_value(const conf_site &at, json_t *parent, const conf_key_ref &path, const conf_path **key, json_t **owned)
 {
     *owned = nullptr;
-    *row = schema_row(at, path);
-    if (*row == nullptr) {
+    const conf_path *p = schema_key(at, path);
+    *key = p;
+    if (p == nullptr) {
         return nullptr;
     }
-    path_parts p;
-    split(path, &p);
     if (parent == nullptr) {
-        parent = conf_object(at, p.prefix);
+        parent = walk(at, *p->node);
         if (parent == nullptr) {
             return nullptr;
         }
     }
-    json_t *v = json_object_get(parent, p.key);
+    json_t *v = json_object_get(parent, p->key);
     if (v != nullptr) {
         return v;
     }
-    switch ((*row)->def) {
+    switch (p->row->def) {
     case CONF_DEF_READ:
-        *owned = conf_schema_default(**row);
+        *owned = conf_schema_default(*p->row);
         return *owned;
     case CONF_DEF_CREATED:
-        v = conf_schema_default(**row);
-        if (v == nullptr || json_object_set_new(parent, p.key, v) != 0) {
-            conf_log(at, "create %s failure\n", p.key);
+        v = conf_schema_default(*p->row);
+        if (v == nullptr || json_object_set_new(parent, p->key, v) != 0) {
+            conf_log(at, "create %s failure\n", p->key);
             return nullptr;
         }
         conf_mark_dirty();
         return v;
     case CONF_DEF_NONE:
     default:
-        conf_log(at, "Can't find %s in %s node !!!\n", p.key, p.parent);
+        conf_log(at, "Can't find %s in %s node !!!\n", p->key, p->parent.c_str());
         return nullptr;
     }
 }
 
 // RAII holder for a key value.
 struct key_read {
-    const conf_key *row = nullptr;
+    const conf_path *key = nullptr;
     json_t *owned = nullptr;
     json_t *v = nullptr;
-    key_read(const conf_site &at, json_t *parent, const char *path) { v = key_value(at, parent, path, &row, &owned); }
+    key_read(const conf_site &at, json_t *parent, const conf_key_ref &path)
+    {
+        v = key_value(at, parent, path, &key, &owned);
+    }
     ~key_read() { json_decref(owned); }
     key_read(const key_read &) = delete;
     key_read &operator=(const key_read &) = delete;
 };
 
-const char *key_of(const char *path)
+const char *key_of(const conf_key_ref &key)
 {
+    const char *path = key.text != nullptr ? key.text : "";
     const char *dot = std::strrchr(path, '.');
     return dot == nullptr ? path : dot + 1;
 }
@@ -127,65 +167,14 @@ int conf_need(const conf_site &at, bool ok, const char *names)
     return -1;
 }
 
-json_t *conf_object(const conf_site &at, const char *path)
+json_t *conf_object(const conf_site &at, const conf_key_ref &path)
 {
-    json_t *root = conf_get_root_config();
-    if (root == nullptr) {
-        conf_log(at, "Can't find configure object\n");
-        return nullptr;
+    if (path.path != nullptr) {
+        return walk(at, *path.path);
     }
-    json_t *node = root;
-    char parent[64] = ""; // "" at the top of the document
-    char prefix[CONF_PATH_SIZE] = "";
-    char step[64];
-    const char *p = path;
-    while (*p != '\0') {
-        size_t n = std::strcspn(p, ".");
-        if (n == 0 || n >= sizeof(step) || static_cast<size_t>(p - path) + n >= sizeof(prefix)) {
-            conf_log(at, "\"%s\" is not a node of the configuration\n", path);
-            return nullptr;
-        }
-        snprintf(step, sizeof(step), "%.*s", static_cast<int>(n), p);
-        snprintf(prefix, sizeof(prefix), "%.*s", static_cast<int>(p - path + n), path);
-        json_t *child = nullptr;
-        if (std::strcmp(prefix, step) != 0 && node == json_object_get(root, "ModuleList")) {
-            // A module node: the store keeps them by module id.
-            int id = vt_mod_id_from_name(step);
-            child = id < 0 ? nullptr : conf_get_module_config(static_cast<uint32_t>(id));
-            if (!json_is_object(child)) {
-                conf_log(at, "Can't find %s node in configuration file!!!\n", step);
-                return nullptr;
-            }
-        } else {
-            child = json_object_get(node, step);
-            if (child == nullptr) {
-                const conf_key *row = conf_schema_find(prefix);
-                if (row != nullptr && row->def == CONF_DEF_CREATED) {
-                    child = conf_schema_default(*row);
-                    if (!json_is_object(child) || json_object_set_new(node, step, child) != 0) {
-                        conf_log(at, "create %s node failure\n", step);
-                        return nullptr;
-                    }
-                    conf_mark_dirty();
-                }
-            }
-            if (!json_is_object(child)) {
-                if (parent[0] == '\0') {
-                    conf_log(at, "Can't find %s node in configuration file!!!\n", step);
-                } else {
-                    conf_log(at, "Can't find %s node in  %s node !!!\n", step, parent);
-                }
-                return nullptr;
-            }
-        }
-        node = child;
-        snprintf(parent, sizeof(parent), "%s", step);
-        p += n;
-        if (*p == '.') {
-            ++p;
-        }
-    }
-    return node;
+    conf_path other; // a path the schema does not name: resolved for this call
+    conf_path_resolve(path.text, &other);
+    return walk(at, other);
 }
 
 json_t *conf_array_entry(json_t *array, const char *id_key, json_int_t id)
@@ -202,7 +191,7 @@ json_t *conf_array_entry(json_t *array, const char *id_key, json_int_t id)
     return nullptr;
 }
 
-int conf_read_bool(const conf_site &at, json_t *parent, const char *path, uint32_t *out)
+int conf_read_bool(const conf_site &at, json_t *parent, const conf_key_ref &path, uint32_t *out)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
@@ -216,7 +205,7 @@ int conf_read_bool(const conf_site &at, json_t *parent, const char *path, uint32
     return 0;
 }
 
-int conf_read_int(const conf_site &at, json_t *parent, const char *path, json_int_t *out)
+int conf_read_int(const conf_site &at, json_t *parent, const conf_key_ref &path, json_int_t *out)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
@@ -230,7 +219,7 @@ int conf_read_int(const conf_site &at, json_t *parent, const char *path, json_in
     return 0;
 }
 
-int conf_read_real(const conf_site &at, json_t *parent, const char *path, double *out)
+int conf_read_real(const conf_site &at, json_t *parent, const conf_key_ref &path, double *out)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
@@ -244,7 +233,7 @@ int conf_read_real(const conf_site &at, json_t *parent, const char *path, double
     return 0;
 }
 
-int conf_read_text(const conf_site &at, json_t *parent, const char *path, char *buf, size_t len)
+int conf_read_text(const conf_site &at, json_t *parent, const conf_key_ref &path, char *buf, size_t len)
 {
     if (buf == nullptr || len == 0) {
         conf_log(at, "Parameter error: %s buffer is empty\n", key_of(path));
@@ -262,28 +251,27 @@ int conf_read_text(const conf_site &at, json_t *parent, const char *path, char *
     return 0;
 }
 
-int conf_read_enum(const conf_site &at, json_t *parent, const char *path, uint32_t *code)
+int conf_read_enum(const conf_site &at, json_t *parent, const conf_key_ref &path, uint32_t *code)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
         return -1;
     }
-    if (k.row->values == nullptr) {
-        conf_log(at, "%s is not an enumeration\n", path);
+    if (k.key->row->values == nullptr) {
+        conf_log(at, "%s is not an enumeration\n", path.text);
         return -1;
     }
-    const conf_enum &e = *k.row->values;
+    const conf_enum &e = *k.key->row->values;
     int c = 0;
     if (conf_enum_code(e, json_string_value(k.v), &c) != 0) {
-        path_parts p;
-        split(path, &p);
+        const char *name = k.key->key;
         char key[64];
         size_t i = 0;
-        for (; p.key[i] != '\0' && i + 1 < sizeof(key); ++i) {
-            key[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(p.key[i])));
+        for (; name[i] != '\0' && i + 1 < sizeof(key); ++i) {
+            key[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
         }
         key[i] = '\0';
-        conf_log(at, "Get %s from %s configure failure: %s\n", key, p.parent,
+        conf_log(at, "Get %s from %s configure failure: %s\n", key, k.key->parent.c_str(),
                  json_is_string(k.v) ? json_string_value(k.v) : "(not a string)");
         if (e.fallback != CONF_NO_FALLBACK) {
             *code = static_cast<uint32_t>(e.fallback);
@@ -294,7 +282,7 @@ int conf_read_enum(const conf_site &at, json_t *parent, const char *path, uint32
     return 0;
 }
 
-int conf_read_addr(const conf_site &at, json_t *parent, const char *path, uint32_t *addr)
+int conf_read_addr(const conf_site &at, json_t *parent, const conf_key_ref &path, uint32_t *addr)
 {
     key_read k(at, parent, path);
     if (k.v == nullptr) {
@@ -308,27 +296,26 @@ int conf_read_addr(const conf_site &at, json_t *parent, const char *path, uint32
     return 0;
 }
 
-int conf_put(const conf_site &at, json_t *parent, const char *path, json_t *value)
+int conf_put(const conf_site &at, json_t *parent, const conf_key_ref &path, json_t *value)
 {
     if (value == nullptr) {
         conf_log(at, "update %s failure\n", key_of(path));
         return -1;
     }
-    if (schema_row(at, path) == nullptr) {
+    const conf_path *p = schema_key(at, path);
+    if (p == nullptr) {
         json_decref(value);
         return -1;
     }
-    path_parts p;
-    split(path, &p);
     if (parent == nullptr) {
-        parent = conf_object(at, p.prefix);
+        parent = walk(at, *p->node);
         if (parent == nullptr) {
             json_decref(value);
             return -1;
         }
     }
-    if (json_object_set_new(parent, p.key, value) != 0) {
-        conf_log(at, "update %s failure\n", p.key);
+    if (json_object_set_new(parent, p->key, value) != 0) {
+        conf_log(at, "update %s failure\n", p->key);
         return -1;
     }
     return 0;
@@ -354,7 +341,7 @@ int conf_commit(const conf_site &at)
     return 0;
 }
 
-int conf_store(const conf_site &at, json_t *parent, const char *path, json_t *value)
+int conf_store(const conf_site &at, json_t *parent, const conf_key_ref &path, json_t *value)
 {
     if (conf_put(at, parent, path, value) != 0) {
         return -1;
@@ -395,7 +382,9 @@ void conf_copy_text(char *dst, size_t len, const char *src)
     if (dst == nullptr || len == 0) {
         return;
     }
-    snprintf(dst, len, "%s", src != nullptr ? src : "");
+    size_t n = src != nullptr ? strnlen(src, len - 1) : 0;
+    std::memcpy(dst, src != nullptr ? src : "", n);
+    dst[n] = '\0';
 }
 
 json_t *conf_fields(std::initializer_list<std::pair<const char *, json_t *>> members)

@@ -14,6 +14,7 @@
 #include <jansson.h>
 #include <utility>
 
+#include "conf/conf_path_index.h"
 #include "conf/conf_schema.h"
 
 // Where an accessor was called from: its messages carry that function and line.
@@ -37,13 +38,29 @@ int conf_need(const conf_site &at, bool ok, const char *names);
 // Error line with the calling function and line.
 #define CONF_ERR(fmt, ...) conf_log(CONF_HERE, fmt __VA_OPT__(, ) __VA_ARGS__)
 
+// A path of the configuration with its resolved form. Made from a text, it
+// finds the path by a hash of the text; CONF_KEY("...") makes one for a
+// literal path once, on the first call at its site, so later calls there
+// touch no text at all.
+struct conf_key_ref {
+    const char *text;
+    const conf_path *path; // nullptr: neither a key nor a node path of the schema
+    conf_key_ref(const char *t) : text(t), path(conf_path_find(t)) {} // NOLINT(google-explicit-constructor)
+    conf_key_ref(const char *t, const conf_path *p) : text(t), path(p) {}
+};
+#define CONF_KEY(text)                                                                                                 \
+    ([]() -> const conf_key_ref & {                                                                                    \
+        static const conf_key_ref k(text, conf_path_find(text));                                                       \
+        return k;                                                                                                      \
+    }())
+
 // --- nodes -----------------------------------------------------------------------
 // The object at a dotted path from the root ("" is the root), borrowed. A
 // missing step is logged as the store says: "Can't find configure object",
 // "Can't find misc node in configuration file!!!", "Can't find Radio node in
 // misc node !!!". A missing step whose schema row has a created default is
 // built, put into the tree and the store marked dirty.
-json_t *conf_object(const conf_site &at, const char *path);
+json_t *conf_object(const conf_site &at, const conf_key_ref &path);
 
 // The element of an array whose integer member `id_key` equals `id`, or nullptr.
 json_t *conf_array_entry(json_t *array, const char *id_key, json_int_t id);
@@ -54,30 +71,30 @@ json_t *conf_array_entry(json_t *array, const char *id_key, json_int_t id);
 // key takes the schema's default: a read default is returned, a created one is
 // put into the tree first (dirty). Without a default, or for a value of the
 // wrong type, the call logs and gives -1.
-int conf_read_bool(const conf_site &at, json_t *parent, const char *path, uint32_t *out);
-int conf_read_int(const conf_site &at, json_t *parent, const char *path, json_int_t *out);
-int conf_read_real(const conf_site &at, json_t *parent, const char *path, double *out);
+int conf_read_bool(const conf_site &at, json_t *parent, const conf_key_ref &path, uint32_t *out);
+int conf_read_int(const conf_site &at, json_t *parent, const conf_key_ref &path, json_int_t *out);
+int conf_read_real(const conf_site &at, json_t *parent, const conf_key_ref &path, double *out);
 // Copies at most len - 1 characters and terminates; len must be > 0.
-int conf_read_text(const conf_site &at, json_t *parent, const char *path, char *buf, size_t len);
+int conf_read_text(const conf_site &at, json_t *parent, const conf_key_ref &path, char *buf, size_t len);
 // The code of an enumerated string (the row's table). An unknown string logs
 // "Get <key> from <section> configure failure: <value>", leaves the table's
 // fallback code in *code when it has one, and gives -1.
-int conf_read_enum(const conf_site &at, json_t *parent, const char *path, uint32_t *code);
+int conf_read_enum(const conf_site &at, json_t *parent, const conf_key_ref &path, uint32_t *code);
 // A dotted IPv4 string as a 32-bit address in network order. A value that does
 // not parse logs "<key>(<value>) is invalid" and reads 0; the call still succeeds.
-int conf_read_addr(const conf_site &at, json_t *parent, const char *path, uint32_t *addr);
+int conf_read_addr(const conf_site &at, json_t *parent, const conf_key_ref &path, uint32_t *addr);
 
 // --- writes ---------------------------------------------------------------------
 // Puts `value` (a new reference, always consumed) under the last step of
 // `path` in `parent` (nullptr: the object at the path's prefix); a failure of
 // the JSON library logs "update <key> failure". Does not mark dirty.
-int conf_put(const conf_site &at, json_t *parent, const char *path, json_t *value);
+int conf_put(const conf_site &at, json_t *parent, const conf_key_ref &path, json_t *value);
 // Merges the members of `fields` (consumed) into `obj` (json_object_update).
 int conf_merge(const conf_site &at, json_t *obj, json_t *fields);
 // Marks the store dirty; "save configure failure" when that fails.
 int conf_commit(const conf_site &at);
 // conf_put then conf_commit.
-int conf_store(const conf_site &at, json_t *parent, const char *path, json_t *value);
+int conf_store(const conf_site &at, json_t *parent, const conf_key_ref &path, json_t *value);
 
 // A new object from (key, value) pairs in their order; every value is consumed.
 // nullptr when any value is nullptr (a text the JSON library refused).

@@ -12,7 +12,7 @@ namespace
 // Flags of a cgi object: a missing node gives all 1, a missing key its read default.
 int read_flags(const conf_site &at, const char *node_name, const char *const *keys, uint32_t n, uint32_t *flags)
 {
-    json_t *cgi = conf_object(at, "ModuleList.cgi");
+    json_t *cgi = conf_object(at, CONF_KEY("ModuleList.cgi"));
     if (cgi == nullptr) {
         return -1;
     }
@@ -39,7 +39,7 @@ int read_flags(const conf_site &at, const char *node_name, const char *const *ke
 // Merges `fields` (consumed) into a cgi object, creating it when missing.
 int merge_into(const conf_site &at, const char *node_name, json_t *fields)
 {
-    json_t *cgi = conf_object(at, "ModuleList.cgi");
+    json_t *cgi = conf_object(at, CONF_KEY("ModuleList.cgi"));
     if (cgi == nullptr || fields == nullptr) {
         if (fields == nullptr) {
             conf_log(at, "update %s failure\n", node_name);
@@ -109,12 +109,13 @@ int conf_get_oem_config_to_cgi(char *velta_protocol_show, size_t len1, char *rec
 {
     CONF_NEED(velta_protocol_show != nullptr && len1 > 0 && rec_type != nullptr && len2 > 0,
               "velta_protocol_show or rec_type");
-    json_t *node = conf_object(CONF_HERE, CGI "OemConfig");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(CGI "OemConfig"));
     if (node == nullptr) {
         return -1;
     }
-    if (conf_read_text(CONF_HERE, node, CGI "OemConfig.Velta_protocol_show", velta_protocol_show, len1) != 0 ||
-        conf_read_text(CONF_HERE, node, CGI "OemConfig.Rec_type", rec_type, len2) != 0) {
+    if (conf_read_text(CONF_HERE, node, CONF_KEY(CGI "OemConfig.Velta_protocol_show"), velta_protocol_show, len1) !=
+            0 ||
+        conf_read_text(CONF_HERE, node, CONF_KEY(CGI "OemConfig.Rec_type"), rec_type, len2) != 0) {
         return -1;
     }
     return 0;

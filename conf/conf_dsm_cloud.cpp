@@ -22,7 +22,7 @@ const size_t kCloudPasswdMax = 64; // bytes read from the file
 json_t *node_or_default(const conf_site &at, const char *path, json_t **owned)
 {
     *owned = nullptr;
-    json_t *dsm = conf_object(at, "ModuleList.dsm");
+    json_t *dsm = conf_object(at, CONF_KEY("ModuleList.dsm"));
     if (dsm == nullptr) {
         return nullptr;
     }
@@ -136,9 +136,9 @@ int conf_get_cloud_para(conf_cloud_para *para)
         return -1;
     }
     int rc = 0;
-    if (conf_read_text(CONF_HERE, node, DSM "Cloud.Domain", para->domain, sizeof(para->domain)) != 0 ||
-        conf_read_text(CONF_HERE, node, DSM "Cloud.Name", para->name, sizeof(para->name)) != 0 ||
-        conf_read_text(CONF_HERE, node, DSM "Cloud.Password", para->password, sizeof(para->password)) != 0) {
+    if (conf_read_text(CONF_HERE, node, CONF_KEY(DSM "Cloud.Domain"), para->domain, sizeof(para->domain)) != 0 ||
+        conf_read_text(CONF_HERE, node, CONF_KEY(DSM "Cloud.Name"), para->name, sizeof(para->name)) != 0 ||
+        conf_read_text(CONF_HERE, node, CONF_KEY(DSM "Cloud.Password"), para->password, sizeof(para->password)) != 0) {
         rc = -1;
     }
     json_decref(owned);
@@ -151,7 +151,7 @@ int conf_set_cloud_para(const conf_cloud_para *para)
     json_t *obj = conf_fields({{"Domain", conf_text_json(para->domain, sizeof(para->domain))},
                                {"Name", conf_text_json(para->name, sizeof(para->name))},
                                {"Password", conf_text_json(para->password, sizeof(para->password))}});
-    return conf_store(CONF_HERE, nullptr, DSM "Cloud", obj);
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(DSM "Cloud"), obj);
 }
 
 // Creates the default node when missing; the anti-theft password comes from
@@ -159,7 +159,7 @@ int conf_set_cloud_para(const conf_cloud_para *para)
 int conf_get_cloud_service_para(conf_cloud_service_para *para)
 {
     CONF_NEED(para != nullptr, "para");
-    json_t *cs = conf_object(CONF_HERE, DSM "CloudService");
+    json_t *cs = conf_object(CONF_HERE, CONF_KEY(DSM "CloudService"));
     if (cs == nullptr) {
         return -1;
     }
@@ -167,13 +167,13 @@ int conf_get_cloud_service_para(conf_cloud_service_para *para)
     json_int_t mode = 0;
     json_int_t interval = 0;
     uint32_t auto_open = 0;
-    if (conf_read_text(CONF_HERE, cs, CS "Domain", para->domain, sizeof(para->domain)) != 0 ||
-        conf_read_int(CONF_HERE, cs, CS "Port", &port) != 0 ||
-        conf_read_text(CONF_HERE, cs, CS "UserName", para->user_name, sizeof(para->user_name)) != 0 ||
-        conf_read_text(CONF_HERE, cs, CS "UserPasswd", para->user_passwd, sizeof(para->user_passwd)) != 0 ||
-        conf_read_int(CONF_HERE, cs, CS "Mode", &mode) != 0 ||
-        conf_read_int(CONF_HERE, cs, CS "ModeInterval", &interval) != 0 ||
-        conf_read_bool(CONF_HERE, cs, CS "AutoOpen", &auto_open) != 0) {
+    if (conf_read_text(CONF_HERE, cs, CONF_KEY(CS "Domain"), para->domain, sizeof(para->domain)) != 0 ||
+        conf_read_int(CONF_HERE, cs, CONF_KEY(CS "Port"), &port) != 0 ||
+        conf_read_text(CONF_HERE, cs, CONF_KEY(CS "UserName"), para->user_name, sizeof(para->user_name)) != 0 ||
+        conf_read_text(CONF_HERE, cs, CONF_KEY(CS "UserPasswd"), para->user_passwd, sizeof(para->user_passwd)) != 0 ||
+        conf_read_int(CONF_HERE, cs, CONF_KEY(CS "Mode"), &mode) != 0 ||
+        conf_read_int(CONF_HERE, cs, CONF_KEY(CS "ModeInterval"), &interval) != 0 ||
+        conf_read_bool(CONF_HERE, cs, CONF_KEY(CS "AutoOpen"), &auto_open) != 0) {
         return -1;
     }
     para->port = static_cast<uint32_t>(port);
@@ -197,7 +197,7 @@ int conf_set_cloud_service_para(const conf_cloud_service_para *para)
         CONF_ERR("anti-theft password holds a control character, refused\n");
         return -1;
     }
-    json_t *dsm = conf_object(CONF_HERE, "ModuleList.dsm");
+    json_t *dsm = conf_object(CONF_HERE, CONF_KEY("ModuleList.dsm"));
     if (dsm == nullptr) {
         return -1;
     }
@@ -223,7 +223,7 @@ int conf_set_cloud_service_para(const conf_cloud_service_para *para)
         json_decref(obj);
         return -1;
     }
-    return conf_store(CONF_HERE, dsm, DSM "CloudService", obj);
+    return conf_store(CONF_HERE, dsm, CONF_KEY(DSM "CloudService"), obj);
 }
 
 // --- meteorological sensor -------------------------------------------------------------------
@@ -281,7 +281,7 @@ int conf_get_ptu_command(char *command, size_t len)
 
 int conf_set_ptu_command(const char *command, size_t len)
 {
-    return conf_store(CONF_HERE, nullptr, DSM "Atmospherium.Command", conf_text_json(command, len));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(DSM "Atmospherium.Command"), conf_text_json(command, len));
 }
 
 int conf_get_ptu_command_domestic(char *command, size_t len)
@@ -292,13 +292,13 @@ int conf_get_ptu_command_domestic(char *command, size_t len)
 
 int conf_set_ptu_command_domestic(const char *command, size_t len)
 {
-    return conf_store(CONF_HERE, nullptr, DSM "AtmosDomestic.Command", conf_text_json(command, len));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(DSM "AtmosDomestic.Command"), conf_text_json(command, len));
 }
 
 int conf_get_ptu_status(uint32_t *status)
 {
     CONF_NEED(status != nullptr, "status");
-    if (conf_read_bool(CONF_HERE, nullptr, DSM "Atmospherium.Status", status) != 0) {
+    if (conf_read_bool(CONF_HERE, nullptr, CONF_KEY(DSM "Atmospherium.Status"), status) != 0) {
         *status = 0;
         return -1;
     }
@@ -308,12 +308,12 @@ int conf_get_ptu_status(uint32_t *status)
 // true for 1, false for any other value; fails only without the node.
 int conf_set_ptu_status(uint32_t status)
 {
-    return conf_store(CONF_HERE, nullptr, DSM "Atmospherium.Status", json_boolean(status == 1));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(DSM "Atmospherium.Status"), json_boolean(status == 1));
 }
 
 int conf_set_ptu_status_domestic(uint32_t status)
 {
-    return conf_store(CONF_HERE, nullptr, DSM "AtmosDomestic.Status", json_boolean(status == 1));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(DSM "AtmosDomestic.Status"), json_boolean(status == 1));
 }
 
 // --- device-protocol response ---------------------------------------------------------------
@@ -321,14 +321,14 @@ int conf_set_ptu_status_domestic(uint32_t status)
 // Either out-parameter may be null; the node is created (0, 0) when missing.
 int conf_get_vt_protocal_response_para(uint32_t *senior_mode, uint32_t *boot_recovery)
 {
-    json_t *node = conf_object(CONF_HERE, DSM "VtProtoResponse");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(DSM "VtProtoResponse"));
     if (node == nullptr) {
         return -1;
     }
     json_int_t senior = 0;
     json_int_t boot = 0;
-    if (conf_read_int(CONF_HERE, node, DSM "VtProtoResponse.SeniorMode", &senior) != 0 ||
-        conf_read_int(CONF_HERE, node, DSM "VtProtoResponse.BootRecovery", &boot) != 0) {
+    if (conf_read_int(CONF_HERE, node, CONF_KEY(DSM "VtProtoResponse.SeniorMode"), &senior) != 0 ||
+        conf_read_int(CONF_HERE, node, CONF_KEY(DSM "VtProtoResponse.BootRecovery"), &boot) != 0) {
         return -1;
     }
     if (senior_mode != nullptr) {
@@ -344,5 +344,5 @@ int conf_set_vt_protocal_response_para(uint32_t senior_mode, uint32_t boot_recov
 {
     json_t *obj =
         conf_fields({{"SeniorMode", json_integer(senior_mode)}, {"BootRecovery", json_integer(boot_recovery)}});
-    return conf_store(CONF_HERE, nullptr, DSM "VtProtoResponse", obj);
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(DSM "VtProtoResponse"), obj);
 }

@@ -32,7 +32,7 @@ std::string row(const server_entry &e, const char *key)
 // An array of the dsm node, logged when missing.
 json_t *array_at(const conf_site &at, const char *key)
 {
-    json_t *module = conf_object(at, "ModuleList.dsm");
+    json_t *module = conf_object(at, CONF_KEY("ModuleList.dsm"));
     if (module == nullptr) {
         return nullptr;
     }
@@ -51,7 +51,7 @@ server_entry rtk_entry(const conf_site &at, uint32_t type)
         type = 2;
     }
     server_entry e{nullptr, DSM "RTK.Type[]"};
-    json_t *rtk = conf_object(at, DSM "RTK");
+    json_t *rtk = conf_object(at, CONF_KEY(DSM "RTK"));
     if (rtk == nullptr) {
         return e;
     }
@@ -240,7 +240,7 @@ int conf_get_com_baud(uint32_t index, uint32_t *baud)
         return 0;
     }
     json_int_t v = 0;
-    if (conf_read_int(CONF_HERE, entry, DSM "Com[].BaudRate", &v) != 0) {
+    if (conf_read_int(CONF_HERE, entry, CONF_KEY(DSM "Com[].BaudRate"), &v) != 0) {
         return -1;
     }
     *baud = static_cast<uint32_t>(v);
@@ -259,7 +259,7 @@ int conf_set_com_baud(uint32_t index, uint32_t baud)
         CONF_ERR("COM( %d ) not found in configure\n", static_cast<int>(index));
         return 1;
     }
-    return conf_store(CONF_HERE, entry, DSM "Com[].BaudRate", json_integer(baud));
+    return conf_store(CONF_HERE, entry, CONF_KEY(DSM "Com[].BaudRate"), json_integer(baud));
 }
 
 // A missing TcpClient node reads zeros; an I/O id no entry has reads zeros and fails.
@@ -269,7 +269,7 @@ int conf_get_tcp_client(uint32_t io_id, uint32_t *ip, uint32_t *port, uint32_t *
     *ip = 0;
     *port = 0;
     *udp = 0;
-    json_t *dsm = conf_object(CONF_HERE, "ModuleList.dsm");
+    json_t *dsm = conf_object(CONF_HERE, CONF_KEY("ModuleList.dsm"));
     if (dsm == nullptr) {
         return -1;
     }
@@ -283,9 +283,9 @@ int conf_get_tcp_client(uint32_t io_id, uint32_t *ip, uint32_t *port, uint32_t *
         return -1;
     }
     json_int_t p = 0;
-    if (conf_read_addr(CONF_HERE, entry, DSM "TcpClient[].IP_Addr", ip) != 0 ||
-        conf_read_int(CONF_HERE, entry, DSM "TcpClient[].IP_Port", &p) != 0 ||
-        conf_read_bool(CONF_HERE, entry, DSM "TcpClient[].UDP_Flag", udp) != 0) {
+    if (conf_read_addr(CONF_HERE, entry, CONF_KEY(DSM "TcpClient[].IP_Addr"), ip) != 0 ||
+        conf_read_int(CONF_HERE, entry, CONF_KEY(DSM "TcpClient[].IP_Port"), &p) != 0 ||
+        conf_read_bool(CONF_HERE, entry, CONF_KEY(DSM "TcpClient[].UDP_Flag"), udp) != 0) {
         return -1;
     }
     *port = static_cast<uint32_t>(p);
@@ -320,7 +320,7 @@ int conf_get_rtk_type(uint32_t *code)
 {
     CONF_NEED(code != nullptr, "code");
     json_int_t n = 0;
-    if (conf_read_int(CONF_HERE, nullptr, DSM "RTK.TypeIndex", &n) != 0) {
+    if (conf_read_int(CONF_HERE, nullptr, CONF_KEY(DSM "RTK.TypeIndex"), &n) != 0) {
         return -1;
     }
     if (n < 0 || n > 5) {
@@ -337,18 +337,18 @@ int conf_set_rtk_type(uint32_t code)
         CONF_ERR("uRtkType( %d ) is not valid value\n", static_cast<int>(code));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, DSM "RTK.TypeIndex", json_integer(code - 1));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(DSM "RTK.TypeIndex"), json_integer(code - 1));
 }
 
 int conf_get_rtk_auto_open(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    return conf_read_bool(CONF_HERE, nullptr, DSM "RTK.AutoOpen", on);
+    return conf_read_bool(CONF_HERE, nullptr, CONF_KEY(DSM "RTK.AutoOpen"), on);
 }
 
 int conf_set_rtk_auto_open(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, DSM "RTK.AutoOpen", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(DSM "RTK.AutoOpen"), json_boolean(on != 0));
 }
 
 int conf_get_rtk_ip_info(uint32_t type, uint32_t *ip, uint32_t *port, uint32_t *is_host, char *host, size_t host_len)
@@ -405,7 +405,7 @@ int conf_get_link_server_type(uint32_t link, uint32_t *code)
     if (e.node == nullptr) {
         return -1;
     }
-    return conf_read_enum(CONF_HERE, e.node, DSM "Link[].ServerType", code);
+    return conf_read_enum(CONF_HERE, e.node, CONF_KEY(DSM "Link[].ServerType"), code);
 }
 
 int conf_set_link_server_type(uint32_t link, uint32_t uLinkServerType)
@@ -419,7 +419,7 @@ int conf_set_link_server_type(uint32_t link, uint32_t uLinkServerType)
     if (e.node == nullptr) {
         return -1;
     }
-    return conf_store(CONF_HERE, e.node, DSM "Link[].ServerType", json_string(name));
+    return conf_store(CONF_HERE, e.node, CONF_KEY(DSM "Link[].ServerType"), json_string(name));
 }
 
 int conf_get_link_auto_open(uint32_t link, uint32_t *on)
@@ -429,7 +429,7 @@ int conf_get_link_auto_open(uint32_t link, uint32_t *on)
     if (e.node == nullptr) {
         return -1;
     }
-    return conf_read_bool(CONF_HERE, e.node, DSM "Link[].AutoOpen", on);
+    return conf_read_bool(CONF_HERE, e.node, CONF_KEY(DSM "Link[].AutoOpen"), on);
 }
 
 int conf_set_link_auto_open(uint32_t link, uint32_t on)
@@ -438,7 +438,7 @@ int conf_set_link_auto_open(uint32_t link, uint32_t on)
     if (e.node == nullptr) {
         return -1;
     }
-    return conf_store(CONF_HERE, e.node, DSM "Link[].AutoOpen", json_boolean(on != 0));
+    return conf_store(CONF_HERE, e.node, CONF_KEY(DSM "Link[].AutoOpen"), json_boolean(on != 0));
 }
 
 int conf_get_link_ip_info(uint32_t link, uint32_t *ip, uint32_t *port, uint32_t *is_host, char *host, size_t host_len)
@@ -494,7 +494,7 @@ int conf_set_link_account(uint32_t link, const char *name, size_t name_len, cons
 int conf_get_link_mode(uint32_t *mode)
 {
     CONF_NEED(mode != nullptr, "mode");
-    return conf_read_enum(CONF_HERE, nullptr, DSM "LinkMode", mode);
+    return conf_read_enum(CONF_HERE, nullptr, CONF_KEY(DSM "LinkMode"), mode);
 }
 
 int conf_set_link_mode(uint32_t uLinkMode)
@@ -504,7 +504,7 @@ int conf_set_link_mode(uint32_t uLinkMode)
         CONF_ERR("uLinkMode( %d ) is not valid value\n", static_cast<int>(uLinkMode));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, DSM "LinkMode", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(DSM "LinkMode"), json_string(name));
 }
 
 // Link 0 becomes the rover's RTK datalink: its type, auto-open, address, data
@@ -561,12 +561,13 @@ int conf_get_neterver(uint32_t id, uint32_t *auto_open, uint32_t *type, uint32_t
     }
     json_int_t p = 0;
     json_t *acc = json_object_get(entry, "Account");
-    if (conf_read_bool(CONF_HERE, entry, DSM "NetServer[].AutoOpen", auto_open) != 0 ||
-        conf_read_enum(CONF_HERE, entry, DSM "NetServer[].ServerType", type) != 0 ||
-        conf_read_int(CONF_HERE, entry, DSM "NetServer[].Port", &p) != 0 ||
-        conf_read_text(CONF_HERE, entry, DSM "NetServer[].DataSource", source, source_len) != 0 ||
-        !json_is_object(acc) || conf_read_text(CONF_HERE, acc, DSM "NetServer[].Account.Name", name, name_len) != 0 ||
-        conf_read_text(CONF_HERE, acc, DSM "NetServer[].Account.Password", password, password_len) != 0) {
+    if (conf_read_bool(CONF_HERE, entry, CONF_KEY(DSM "NetServer[].AutoOpen"), auto_open) != 0 ||
+        conf_read_enum(CONF_HERE, entry, CONF_KEY(DSM "NetServer[].ServerType"), type) != 0 ||
+        conf_read_int(CONF_HERE, entry, CONF_KEY(DSM "NetServer[].Port"), &p) != 0 ||
+        conf_read_text(CONF_HERE, entry, CONF_KEY(DSM "NetServer[].DataSource"), source, source_len) != 0 ||
+        !json_is_object(acc) ||
+        conf_read_text(CONF_HERE, acc, CONF_KEY(DSM "NetServer[].Account.Name"), name, name_len) != 0 ||
+        conf_read_text(CONF_HERE, acc, CONF_KEY(DSM "NetServer[].Account.Password"), password, password_len) != 0) {
         if (!json_is_object(acc)) {
             CONF_ERR("Can't find Account in NetServer( %d )\n", static_cast<int>(id));
         }

@@ -27,7 +27,7 @@ const track_group kTrackGroups[] = {
 
 json_t *gnss_node(const conf_site &at)
 {
-    return conf_object(at, "ModuleList.gnss");
+    return conf_object(at, CONF_KEY("ModuleList.gnss"));
 }
 
 json_t *triple(double b, double l, double h)
@@ -80,7 +80,7 @@ int true_unless_false(const conf_site &at, const char *key, uint32_t *on)
 int conf_get_base_position(conf_base_position *pos)
 {
     CONF_NEED(pos != nullptr, "pos");
-    json_t *node = conf_object(CONF_HERE, GNSS "BasePosition");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(GNSS "BasePosition"));
     if (node == nullptr) {
         return -1;
     }
@@ -88,10 +88,10 @@ int conf_get_base_position(conf_base_position *pos)
     double b = 0;
     double l = 0;
     double h = 0;
-    if (conf_read_enum(CONF_HERE, node, GNSS "BasePosition.BaseMode", &mode) != 0 ||
-        conf_read_real(CONF_HERE, node, GNSS "BasePosition.B", &b) != 0 ||
-        conf_read_real(CONF_HERE, node, GNSS "BasePosition.L", &l) != 0 ||
-        conf_read_real(CONF_HERE, node, GNSS "BasePosition.H", &h) != 0) {
+    if (conf_read_enum(CONF_HERE, node, CONF_KEY(GNSS "BasePosition.BaseMode"), &mode) != 0 ||
+        conf_read_real(CONF_HERE, node, CONF_KEY(GNSS "BasePosition.B"), &b) != 0 ||
+        conf_read_real(CONF_HERE, node, CONF_KEY(GNSS "BasePosition.L"), &l) != 0 ||
+        conf_read_real(CONF_HERE, node, CONF_KEY(GNSS "BasePosition.H"), &h) != 0) {
         return -1;
     }
     conf_base_position p{mode, b, l, h};
@@ -109,7 +109,7 @@ int conf_set_base_position(const conf_base_position *pos)
         CONF_ERR("uBaseMode( %d ) is not valid value\n", static_cast<int>(p.base_mode));
         return -1;
     }
-    json_t *node = conf_object(CONF_HERE, GNSS "BasePosition");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(GNSS "BasePosition"));
     if (node == nullptr) {
         return -1;
     }
@@ -133,7 +133,7 @@ int conf_get_angle_mask(int32_t *mask)
 {
     CONF_NEED(mask != nullptr, "mask");
     json_int_t v = 0;
-    if (conf_read_int(CONF_HERE, nullptr, GNSS "AngleMask", &v) != 0) {
+    if (conf_read_int(CONF_HERE, nullptr, CONF_KEY(GNSS "AngleMask"), &v) != 0) {
         return -1;
     }
     *mask = static_cast<int32_t>(v);
@@ -142,14 +142,14 @@ int conf_get_angle_mask(int32_t *mask)
 
 int conf_set_angle_mask(int32_t mask)
 {
-    return conf_store(CONF_HERE, nullptr, GNSS "AngleMask", json_integer(mask));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "AngleMask"), json_integer(mask));
 }
 
 int conf_get_pdop_mask(int32_t *mask)
 {
     CONF_NEED(mask != nullptr, "mask");
     json_int_t v = 0;
-    if (conf_read_int(CONF_HERE, nullptr, GNSS "PDOP", &v) != 0) {
+    if (conf_read_int(CONF_HERE, nullptr, CONF_KEY(GNSS "PDOP"), &v) != 0) {
         return -1;
     }
     *mask = static_cast<int32_t>(v);
@@ -158,7 +158,7 @@ int conf_get_pdop_mask(int32_t *mask)
 
 int conf_set_pdop_mask(int32_t mask)
 {
-    return conf_store(CONF_HERE, nullptr, GNSS "PDOP", json_integer(mask));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "PDOP"), json_integer(mask));
 }
 
 // Any text outside the table reads as code 1.
@@ -166,7 +166,7 @@ int conf_get_difference_data_id(uint32_t *code)
 {
     CONF_NEED(code != nullptr, "code");
     char text[32];
-    if (conf_read_text(CONF_HERE, nullptr, GNSS "DifferenceData", text, sizeof(text)) != 0) {
+    if (conf_read_text(CONF_HERE, nullptr, CONF_KEY(GNSS "DifferenceData"), text, sizeof(text)) != 0) {
         return -1;
     }
     int c = 0;
@@ -182,18 +182,18 @@ int conf_set_difference_data_id(uint32_t code)
         CONF_ERR("DiffDataId( %d ) is invalid\n", static_cast<int>(code));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, GNSS "DifferenceData", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "DifferenceData"), json_string(name));
 }
 
 int conf_get_tord(double *tord)
 {
     CONF_NEED(tord != nullptr, "tord");
-    return conf_read_real(CONF_HERE, nullptr, GNSS "torD", tord);
+    return conf_read_real(CONF_HERE, nullptr, CONF_KEY(GNSS "torD"), tord);
 }
 
 int conf_set_tord(double tord)
 {
-    return conf_store(CONF_HERE, nullptr, GNSS "torD", json_real(tord));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "torD"), json_real(tord));
 }
 
 // --- satellites and signals ------------------------------------------------------------------
@@ -205,7 +205,7 @@ int conf_get_satellite_able(int32_t able[CONF_SATELLITE_ITEMS])
     for (uint32_t i = 0; i < CONF_SATELLITE_ITEMS; ++i) {
         able[i] = -1;
     }
-    json_t *node = conf_object(CONF_HERE, GNSS "Satellite");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(GNSS "Satellite"));
     if (node == nullptr) {
         return -1;
     }
@@ -223,7 +223,7 @@ int conf_get_satellite_able(int32_t able[CONF_SATELLITE_ITEMS])
 int conf_set_satellite_able(const int32_t able[CONF_SATELLITE_ITEMS])
 {
     CONF_NEED(able != nullptr, "able");
-    json_t *node = conf_object(CONF_HERE, GNSS "Satellite");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(GNSS "Satellite"));
     if (node == nullptr) {
         return -1;
     }
@@ -241,7 +241,7 @@ int conf_set_satellite_able(const int32_t able[CONF_SATELLITE_ITEMS])
 int conf_get_signal_tracking_status(uint8_t flags[CONF_SIGNAL_TRACK_FLAGS])
 {
     CONF_NEED(flags != nullptr, "flags");
-    json_t *node = conf_object(CONF_HERE, GNSS "SignalTrack");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(GNSS "SignalTrack"));
     if (node == nullptr) {
         return -1;
     }
@@ -261,7 +261,7 @@ int conf_get_signal_tracking_status(uint8_t flags[CONF_SIGNAL_TRACK_FLAGS])
 int conf_set_signal_tracking_status(const uint8_t flags[CONF_SIGNAL_TRACK_FLAGS])
 {
     CONF_NEED(flags != nullptr, "flags");
-    json_t *node = conf_object(CONF_HERE, GNSS "SignalTrack");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(GNSS "SignalTrack"));
     if (node == nullptr) {
         return -1;
     }
@@ -356,7 +356,7 @@ int conf_set_recent_position(const double *b, const double *l, const double *h, 
         }
         json_array_append_new(list, triple(b[i], l[i], h[i]));
     }
-    return conf_store(CONF_HERE, nullptr, GNSS "RecentBasePosition", list);
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "RecentBasePosition"), list);
 }
 
 int conf_get_recent_position(double *b, double *l, double *h, uint32_t *count)
@@ -382,14 +382,14 @@ int conf_get_recent_position(double *b, double *l, double *h, uint32_t *count)
 
 int conf_set_last_position(double b, double l, double h)
 {
-    return conf_store(CONF_HERE, nullptr, GNSS "LastPosition", triple(b, l, h));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "LastPosition"), triple(b, l, h));
 }
 
 // Fails unless all three of b, l, h are numbers.
 int conf_get_last_position(double *b, double *l, double *h)
 {
     CONF_NEED(b != nullptr && l != nullptr && h != nullptr, "b, l or h");
-    json_t *node = conf_object(CONF_HERE, GNSS "LastPosition");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(GNSS "LastPosition"));
     if (node == nullptr) {
         return -1;
     }
@@ -412,7 +412,7 @@ int conf_get_vtppp_range(int32_t *range)
 {
     CONF_NEED(range != nullptr, "range");
     json_int_t v = 0;
-    if (conf_read_int(CONF_HERE, nullptr, GNSS "vtppprange", &v) != 0) {
+    if (conf_read_int(CONF_HERE, nullptr, CONF_KEY(GNSS "vtppprange"), &v) != 0) {
         return -1;
     }
     *range = static_cast<int32_t>(v);
@@ -421,7 +421,7 @@ int conf_get_vtppp_range(int32_t *range)
 
 int conf_set_vtppp_range(int32_t range)
 {
-    return conf_store(CONF_HERE, nullptr, GNSS "vtppprange", json_integer(range));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "vtppprange"), json_integer(range));
 }
 
 // Reads 1 unless stored false.
@@ -433,7 +433,7 @@ int conf_get_vtppp_enable(uint32_t *on)
 
 int conf_set_vtppp_enable(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, GNSS "vtpppEnable", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "vtpppEnable"), json_boolean(on != 0));
 }
 
 int conf_get_1pps_stat(uint32_t *on)
@@ -445,7 +445,7 @@ int conf_get_1pps_stat(uint32_t *on)
 // Only the low byte of the value counts.
 int conf_set_1pps_ctrl(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, GNSS "1ppsEnable", json_boolean((on & 0xFF) != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "1ppsEnable"), json_boolean((on & 0xFF) != 0));
 }
 
 // Any work-mode text outside the table reads as 11 (OTHER).
@@ -453,16 +453,16 @@ int conf_get_new_work_mode(uint32_t *h_datalink, uint32_t *s_datalink, uint32_t 
 {
     CONF_NEED(h_datalink != nullptr && s_datalink != nullptr && work_mode != nullptr,
               "h_datalink, s_datalink or work_mode");
-    json_t *node = conf_object(CONF_HERE, GNSS "NewWorkMode");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY(GNSS "NewWorkMode"));
     if (node == nullptr) {
         return -1;
     }
     char text[32];
     json_int_t h = 0;
     json_int_t s = 0;
-    if (conf_read_text(CONF_HERE, node, GNSS "NewWorkMode.work_mode", text, sizeof(text)) != 0 ||
-        conf_read_int(CONF_HERE, node, GNSS "NewWorkMode.h_datalink", &h) != 0 ||
-        conf_read_int(CONF_HERE, node, GNSS "NewWorkMode.s_datalink", &s) != 0) {
+    if (conf_read_text(CONF_HERE, node, CONF_KEY(GNSS "NewWorkMode.work_mode"), text, sizeof(text)) != 0 ||
+        conf_read_int(CONF_HERE, node, CONF_KEY(GNSS "NewWorkMode.h_datalink"), &h) != 0 ||
+        conf_read_int(CONF_HERE, node, CONF_KEY(GNSS "NewWorkMode.s_datalink"), &s) != 0) {
         return -1;
     }
     int code = 0;
@@ -483,5 +483,5 @@ int conf_set_new_work_mode(uint32_t h_datalink, uint32_t s_datalink, uint32_t wo
     json_t *obj = conf_fields({{"work_mode", json_string(name)},
                                {"h_datalink", json_integer(h_datalink)},
                                {"s_datalink", json_integer(s_datalink)}});
-    return conf_store(CONF_HERE, nullptr, GNSS "NewWorkMode", obj);
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GNSS "NewWorkMode"), obj);
 }

@@ -145,13 +145,13 @@ int conf_get_firewall_para(fw_para *para, uint32_t part)
         CONF_ERR("Wrong firewall type(%d), please check.\n", static_cast<int>(part));
         return -1;
     }
-    json_t *fw = conf_object(CONF_HERE, "ModuleList.misc.Firewall");
+    json_t *fw = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.Firewall"));
     if (fw == nullptr) {
         return -1;
     }
     switch (part) {
     case FW_PART_SERVICE_PORT: {
-        json_t *sp = conf_object(CONF_HERE, FW "ServicePort");
+        json_t *sp = conf_object(CONF_HERE, CONF_KEY(FW "ServicePort"));
         if (sp == nullptr) {
             return -1;
         }
@@ -171,8 +171,8 @@ int conf_get_firewall_para(fw_para *para, uint32_t part)
     case FW_PART_ANTI_ATTACK: {
         uint32_t level = 0;
         uint32_t protect = 0;
-        if (conf_read_enum(CONF_HERE, nullptr, FW "AntiAttack.firewall_level", &level) != 0 ||
-            conf_read_bool(CONF_HERE, nullptr, FW "AntiAttack.attack_protect", &protect) != 0) {
+        if (conf_read_enum(CONF_HERE, nullptr, CONF_KEY(FW "AntiAttack.firewall_level"), &level) != 0 ||
+            conf_read_bool(CONF_HERE, nullptr, CONF_KEY(FW "AntiAttack.attack_protect"), &protect) != 0) {
             return -1;
         }
         para->anti_attack.firewall_level = level;
@@ -181,9 +181,9 @@ int conf_get_firewall_para(fw_para *para, uint32_t part)
     }
     case FW_PART_MAC_FILTER: {
         fw_mac_filter out{};
-        json_t *node = conf_object(CONF_HERE, FW "MacFilter");
+        json_t *node = conf_object(CONF_HERE, CONF_KEY(FW "MacFilter"));
         uint32_t mode = 0;
-        if (node == nullptr || conf_read_enum(CONF_HERE, node, FW "MacFilter.mode", &mode) != 0) {
+        if (node == nullptr || conf_read_enum(CONF_HERE, node, CONF_KEY(FW "MacFilter.mode"), &mode) != 0) {
             return -1;
         }
         out.mode = mode;
@@ -194,9 +194,9 @@ int conf_get_firewall_para(fw_para *para, uint32_t part)
     }
     default: {
         fw_port_filter out{};
-        json_t *node = conf_object(CONF_HERE, FW "PortFilter");
+        json_t *node = conf_object(CONF_HERE, CONF_KEY(FW "PortFilter"));
         uint32_t mode = 0;
-        if (node == nullptr || conf_read_enum(CONF_HERE, node, FW "PortFilter.mode", &mode) != 0) {
+        if (node == nullptr || conf_read_enum(CONF_HERE, node, CONF_KEY(FW "PortFilter.mode"), &mode) != 0) {
             return -1;
         }
         out.mode = mode;
@@ -278,7 +278,7 @@ int conf_get_buzzer_control(conf_buzzer_control *ctrl)
 {
     CONF_NEED(ctrl != nullptr, "ctrl");
     uint32_t on = 0;
-    if (conf_read_bool(CONF_HERE, nullptr, "ModuleList.misc.BuzzerControl.buzzer_recording", &on) != 0) {
+    if (conf_read_bool(CONF_HERE, nullptr, CONF_KEY("ModuleList.misc.BuzzerControl.buzzer_recording"), &on) != 0) {
         return -1;
     }
     ctrl->buzzer_recording = on;
@@ -288,6 +288,6 @@ int conf_get_buzzer_control(conf_buzzer_control *ctrl)
 int conf_set_buzzer_control(const conf_buzzer_control *ctrl)
 {
     CONF_NEED(ctrl != nullptr, "ctrl");
-    return conf_store(CONF_HERE, nullptr, "ModuleList.misc.BuzzerControl.buzzer_recording",
+    return conf_store(CONF_HERE, nullptr, CONF_KEY("ModuleList.misc.BuzzerControl.buzzer_recording"),
                       json_boolean(ctrl->buzzer_recording != 0));
 }

@@ -48,7 +48,7 @@ json_t *addr_json(uint32_t addr)
 int conf_get_bluetooth_visible(uint32_t *visible)
 {
     CONF_NEED(visible != nullptr, "visible");
-    if (conf_read_bool(CONF_HERE, nullptr, MISC "Bluetooth.visible", visible) != 0) {
+    if (conf_read_bool(CONF_HERE, nullptr, CONF_KEY(MISC "Bluetooth.visible"), visible) != 0) {
         *visible = 1;
         return -1;
     }
@@ -57,19 +57,19 @@ int conf_get_bluetooth_visible(uint32_t *visible)
 
 int conf_set_bluetooth_visible(uint32_t visible)
 {
-    return conf_store(CONF_HERE, nullptr, MISC "Bluetooth.visible", json_boolean(visible != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(MISC "Bluetooth.visible"), json_boolean(visible != 0));
 }
 
 int conf_get_bluetooth_pin(char *pin, size_t len)
 {
     CONF_NEED(pin != nullptr && len > 0, "pin");
-    return conf_read_text(CONF_HERE, nullptr, MISC "Bluetooth.pin", pin, len);
+    return conf_read_text(CONF_HERE, nullptr, CONF_KEY(MISC "Bluetooth.pin"), pin, len);
 }
 
 int conf_set_bluetooth_pin(const char *pin, size_t len)
 {
     CONF_NEED(pin != nullptr && len > 0, "pin");
-    return conf_store(CONF_HERE, nullptr, MISC "Bluetooth.pin", conf_text_json(pin, len));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(MISC "Bluetooth.pin"), conf_text_json(pin, len));
 }
 
 // --- modem --------------------------------------------------------------------------
@@ -91,20 +91,22 @@ int conf_get_grps_account(conf_gprs_account *acc)
             return -1;
         }
     }
-    if (conf_read_text(CONF_HERE, nullptr, GPRS "csdNum", acc->csd_num, sizeof(acc->csd_num)) != 0) {
+    if (conf_read_text(CONF_HERE, nullptr, CONF_KEY(GPRS "csdNum"), acc->csd_num, sizeof(acc->csd_num)) != 0) {
         acc->csd_num[0] = '\0';
     }
     uint32_t v = 0;
-    acc->csd_enable = conf_read_bool(CONF_HERE, nullptr, GPRS "csdEnable", &v) == 0 ? static_cast<uint8_t>(v) : 0;
+    acc->csd_enable =
+        conf_read_bool(CONF_HERE, nullptr, CONF_KEY(GPRS "csdEnable"), &v) == 0 ? static_cast<uint8_t>(v) : 0;
     v = 0;
-    acc->csd_base = conf_read_enum(CONF_HERE, nullptr, GPRS "csdBaseMode", &v) == 0 ? static_cast<uint8_t>(v) : 0;
+    acc->csd_base =
+        conf_read_enum(CONF_HERE, nullptr, CONF_KEY(GPRS "csdBaseMode"), &v) == 0 ? static_cast<uint8_t>(v) : 0;
     return 0;
 }
 
 int conf_set_grps_account(const conf_gprs_account *acc)
 {
     CONF_NEED(acc != nullptr, "acc");
-    json_t *node = conf_object(CONF_HERE, "ModuleList.misc.GPRSAccount");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.GPRSAccount"));
     if (node == nullptr) {
         return -1;
     }
@@ -127,7 +129,7 @@ int conf_set_grps_account(const conf_gprs_account *acc)
 int conf_get_3g_band_mode(uint32_t *code)
 {
     CONF_NEED(code != nullptr, "code");
-    return conf_read_enum(CONF_HERE, nullptr, GPRS "BandMode", code);
+    return conf_read_enum(CONF_HERE, nullptr, CONF_KEY(GPRS "BandMode"), code);
 }
 
 int conf_set_3g_band_mode(uint32_t code)
@@ -137,29 +139,29 @@ int conf_set_3g_band_mode(uint32_t code)
         CONF_ERR("uBandMode(%d) is invalid value\n", static_cast<int>(code));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, GPRS "BandMode", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GPRS "BandMode"), json_string(name));
 }
 
 int conf_get_3g_auto_dial(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    return conf_read_bool(CONF_HERE, nullptr, GPRS "AutoDial", on);
+    return conf_read_bool(CONF_HERE, nullptr, CONF_KEY(GPRS "AutoDial"), on);
 }
 
 int conf_set_3g_auto_dial(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, GPRS "AutoDial", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GPRS "AutoDial"), json_boolean(on != 0));
 }
 
 int conf_get_3g_auto_power_on(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    return conf_read_bool(CONF_HERE, nullptr, GPRS "AutoPowerOn", on);
+    return conf_read_bool(CONF_HERE, nullptr, CONF_KEY(GPRS "AutoPowerOn"), on);
 }
 
 int conf_set_3g_auto_power_on(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, GPRS "AutoPowerOn", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(GPRS "AutoPowerOn"), json_boolean(on != 0));
 }
 
 // --- Ethernet -----------------------------------------------------------------------
@@ -168,14 +170,14 @@ int conf_set_3g_auto_power_on(uint32_t on)
 int conf_get_ethernet_ip(uint32_t *ip, uint32_t *gateway, uint32_t *mask, uint32_t *dns)
 {
     CONF_NEED(ip != nullptr && gateway != nullptr && mask != nullptr && dns != nullptr, "ip, gateway, mask or dns");
-    json_t *eth = conf_object(CONF_HERE, "ModuleList.misc.Ethernet");
+    json_t *eth = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.Ethernet"));
     if (eth == nullptr) {
         return -1;
     }
-    if (conf_read_addr(CONF_HERE, eth, MISC "Ethernet.IP", ip) != 0 ||
-        conf_read_addr(CONF_HERE, eth, MISC "Ethernet.Gateway", gateway) != 0 ||
-        conf_read_addr(CONF_HERE, eth, MISC "Ethernet.Mask", mask) != 0 ||
-        conf_read_addr(CONF_HERE, eth, MISC "Ethernet.DNS", dns) != 0) {
+    if (conf_read_addr(CONF_HERE, eth, CONF_KEY(MISC "Ethernet.IP"), ip) != 0 ||
+        conf_read_addr(CONF_HERE, eth, CONF_KEY(MISC "Ethernet.Gateway"), gateway) != 0 ||
+        conf_read_addr(CONF_HERE, eth, CONF_KEY(MISC "Ethernet.Mask"), mask) != 0 ||
+        conf_read_addr(CONF_HERE, eth, CONF_KEY(MISC "Ethernet.DNS"), dns) != 0) {
         return -1;
     }
     return 0;
@@ -183,7 +185,7 @@ int conf_get_ethernet_ip(uint32_t *ip, uint32_t *gateway, uint32_t *mask, uint32
 
 int conf_set_ethernet_ip(uint32_t ip, uint32_t gateway, uint32_t mask, uint32_t dns)
 {
-    json_t *eth = conf_object(CONF_HERE, "ModuleList.misc.Ethernet");
+    json_t *eth = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.Ethernet"));
     if (eth == nullptr) {
         return -1;
     }
@@ -203,13 +205,13 @@ int conf_get_wifi_ap_param(char *ssid, size_t ssid_len, uint32_t *password_type,
 {
     CONF_NEED(ssid != nullptr && ssid_len > 0 && password_type != nullptr && password != nullptr && password_len > 0,
               "ssid, password_type or password");
-    json_t *ap = conf_object(CONF_HERE, "ModuleList.misc.Wifi.ApParam");
+    json_t *ap = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.Wifi.ApParam"));
     if (ap == nullptr) {
         return -1;
     }
-    if (conf_read_text(CONF_HERE, ap, WIFI "ApParam.ssid", ssid, ssid_len) != 0 ||
-        conf_read_enum(CONF_HERE, ap, WIFI "ApParam.password_type", password_type) != 0 ||
-        conf_read_text(CONF_HERE, ap, WIFI "ApParam.password", password, password_len) != 0) {
+    if (conf_read_text(CONF_HERE, ap, CONF_KEY(WIFI "ApParam.ssid"), ssid, ssid_len) != 0 ||
+        conf_read_enum(CONF_HERE, ap, CONF_KEY(WIFI "ApParam.password_type"), password_type) != 0 ||
+        conf_read_text(CONF_HERE, ap, CONF_KEY(WIFI "ApParam.password"), password, password_len) != 0) {
         return -1;
     }
     return 0;
@@ -230,7 +232,7 @@ int conf_set_wifi_ap_param(const char *ssid, size_t ssid_len, uint32_t password_
         CONF_ERR("ssid or password holds a control character, refused\n");
         return -1;
     }
-    json_t *ap = conf_object(CONF_HERE, "ModuleList.misc.Wifi.ApParam");
+    json_t *ap = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.Wifi.ApParam"));
     if (ap == nullptr) {
         return -1;
     }
@@ -257,7 +259,7 @@ int conf_set_wifi_ap_param(const char *ssid, size_t ssid_len, uint32_t password_
 int conf_get_wifi_mode(uint32_t *mode)
 {
     CONF_NEED(mode != nullptr, "mode");
-    return conf_read_enum(CONF_HERE, nullptr, WIFI "Mode", mode);
+    return conf_read_enum(CONF_HERE, nullptr, CONF_KEY(WIFI "Mode"), mode);
 }
 
 int conf_set_wifi_mode(uint32_t mode)
@@ -267,44 +269,44 @@ int conf_set_wifi_mode(uint32_t mode)
         CONF_ERR("WifiMode( %d ) is not valid value\n", static_cast<int>(mode));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, WIFI "Mode", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(WIFI "Mode"), json_string(name));
 }
 
 int conf_get_wifi_auto_open(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    return conf_read_bool(CONF_HERE, nullptr, WIFI "AutoOpen", on);
+    return conf_read_bool(CONF_HERE, nullptr, CONF_KEY(WIFI "AutoOpen"), on);
 }
 
 // Also writes the start-up script's switch file (before the tree, as above).
 int conf_set_wifi_auto_open(uint32_t on)
 {
-    if (conf_object(CONF_HERE, "ModuleList.misc.Wifi") == nullptr) {
+    if (conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.Wifi")) == nullptr) {
         return -1;
     }
     const char *text = on != 0 ? "is_wifi_auto=\"true\"\n" : "is_wifi_auto=\"false\"\n";
     if (conf_write_side_file(CONF_HERE, kWifiAutoFile, text, 0644) != 0) {
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, WIFI "AutoOpen", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(WIFI "AutoOpen"), json_boolean(on != 0));
 }
 
 int conf_get_wifi_share(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    return conf_read_bool(CONF_HERE, nullptr, WIFI "EnableShare", on);
+    return conf_read_bool(CONF_HERE, nullptr, CONF_KEY(WIFI "EnableShare"), on);
 }
 
 int conf_set_wifi_share(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, WIFI "EnableShare", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(WIFI "EnableShare"), json_boolean(on != 0));
 }
 
 int conf_get_wifi_client_param(uint32_t *flag)
 {
     CONF_NEED(flag != nullptr, "flag");
     json_int_t v = 0;
-    if (conf_read_int(CONF_HERE, nullptr, WIFI "ClientParam.Flag", &v) != 0) {
+    if (conf_read_int(CONF_HERE, nullptr, CONF_KEY(WIFI "ClientParam.Flag"), &v) != 0) {
         return -1;
     }
     *flag = static_cast<uint32_t>(v);
@@ -313,5 +315,5 @@ int conf_get_wifi_client_param(uint32_t *flag)
 
 int conf_set_wifi_client_param(uint32_t flag)
 {
-    return conf_store(CONF_HERE, nullptr, WIFI "ClientParam.Flag", json_integer(flag));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(WIFI "ClientParam.Flag"), json_integer(flag));
 }

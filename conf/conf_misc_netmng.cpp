@@ -23,19 +23,19 @@ int read_port(const conf_site &at, const char *path, uint16_t *port)
 int conf_get_mail_alert_enable(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    return conf_read_bool(CONF_HERE, nullptr, NETMNG "MailAlertEnable", on);
+    return conf_read_bool(CONF_HERE, nullptr, CONF_KEY(NETMNG "MailAlertEnable"), on);
 }
 
 int conf_set_mail_alert_enable(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, NETMNG "MailAlertEnable", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(NETMNG "MailAlertEnable"), json_boolean(on != 0));
 }
 
 // A missing object gives all five flags 1; a missing key reads 0.
 int conf_get_mail_alert_ex_enable(uint8_t flags[CONF_MAIL_ALERT_EX_FLAGS])
 {
     CONF_NEED(flags != nullptr, "flags");
-    json_t *netmng = conf_object(CONF_HERE, "ModuleList.misc.NetMng");
+    json_t *netmng = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.NetMng"));
     if (netmng == nullptr) {
         return -1;
     }
@@ -61,19 +61,21 @@ int conf_set_mail_alert_ex_enable(const uint8_t flags[CONF_MAIL_ALERT_EX_FLAGS])
     for (uint32_t i = 0; i < 4; ++i) {
         json_object_set_new(obj, conf_mail_alert_ex_keys[i], json_boolean(flags[i] != 0));
     }
-    return conf_store(CONF_HERE, nullptr, NETMNG "MailAlertExEnable", obj);
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(NETMNG "MailAlertExEnable"), obj);
 }
 
 int conf_get_email_config(conf_mail_account *acc)
 {
     CONF_NEED(acc != nullptr, "acc");
-    json_t *node = conf_object(CONF_HERE, "ModuleList.misc.NetMng.MailUserConfig");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.NetMng.MailUserConfig"));
     if (node == nullptr) {
         return -1;
     }
-    if (conf_read_text(CONF_HERE, node, NETMNG "MailUserConfig.Name", acc->name, sizeof(acc->name)) != 0 ||
-        conf_read_text(CONF_HERE, node, NETMNG "MailUserConfig.Password", acc->password, sizeof(acc->password)) != 0 ||
-        conf_read_text(CONF_HERE, node, NETMNG "MailUserConfig.Server", acc->server, sizeof(acc->server)) != 0) {
+    if (conf_read_text(CONF_HERE, node, CONF_KEY(NETMNG "MailUserConfig.Name"), acc->name, sizeof(acc->name)) != 0 ||
+        conf_read_text(CONF_HERE, node, CONF_KEY(NETMNG "MailUserConfig.Password"), acc->password,
+                       sizeof(acc->password)) != 0 ||
+        conf_read_text(CONF_HERE, node, CONF_KEY(NETMNG "MailUserConfig.Server"), acc->server, sizeof(acc->server)) !=
+            0) {
         return -1;
     }
     return 0;
@@ -86,20 +88,20 @@ int conf_set_email_config(const conf_mail_account *acc)
     json_t *obj = conf_fields({{"Name", conf_text_json(acc->name, sizeof(acc->name))},
                                {"Password", conf_text_json(acc->password, sizeof(acc->password))},
                                {"Server", conf_text_json(acc->server, sizeof(acc->server))}});
-    return conf_store(CONF_HERE, nullptr, NETMNG "MailUserConfig", obj);
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(NETMNG "MailUserConfig"), obj);
 }
 
 int conf_get_mail_alert_addr(char *addr1, size_t len1, char *addr2, size_t len2, char *addr3, size_t len3)
 {
     CONF_NEED(addr1 != nullptr && len1 > 0 && addr2 != nullptr && len2 > 0 && addr3 != nullptr && len3 > 0,
               "addr1, addr2 or addr3");
-    json_t *node = conf_object(CONF_HERE, "ModuleList.misc.NetMng.MailAlertAddress");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.NetMng.MailAlertAddress"));
     if (node == nullptr) {
         return -1;
     }
-    if (conf_read_text(CONF_HERE, node, NETMNG "MailAlertAddress.Address_01", addr1, len1) != 0 ||
-        conf_read_text(CONF_HERE, node, NETMNG "MailAlertAddress.Address_02", addr2, len2) != 0 ||
-        conf_read_text(CONF_HERE, node, NETMNG "MailAlertAddress.Address_03", addr3, len3) != 0) {
+    if (conf_read_text(CONF_HERE, node, CONF_KEY(NETMNG "MailAlertAddress.Address_01"), addr1, len1) != 0 ||
+        conf_read_text(CONF_HERE, node, CONF_KEY(NETMNG "MailAlertAddress.Address_02"), addr2, len2) != 0 ||
+        conf_read_text(CONF_HERE, node, CONF_KEY(NETMNG "MailAlertAddress.Address_03"), addr3, len3) != 0) {
         return -1;
     }
     return 0;
@@ -109,7 +111,7 @@ int conf_get_mail_alert_addr(char *addr1, size_t len1, char *addr2, size_t len2,
 int conf_set_mail_alert_addr(const char *addr1, size_t len1, const char *addr2, size_t len2, const char *addr3,
                              size_t len3)
 {
-    json_t *node = conf_object(CONF_HERE, "ModuleList.misc.NetMng.MailAlertAddress");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.NetMng.MailAlertAddress"));
     if (node == nullptr) {
         return -1;
     }
@@ -125,12 +127,12 @@ int conf_set_mail_alert_addr(const char *addr1, size_t len1, const char *addr2, 
 int conf_get_ftp_encrypt(char *name, size_t name_len, char *password, size_t password_len)
 {
     CONF_NEED(name != nullptr && name_len > 0 && password != nullptr && password_len > 0, "name or password");
-    json_t *node = conf_object(CONF_HERE, "ModuleList.misc.NetMng.FtpEncrypt");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.NetMng.FtpEncrypt"));
     if (node == nullptr) {
         return -1;
     }
-    if (conf_read_text(CONF_HERE, node, NETMNG "FtpEncrypt.name", name, name_len) != 0 ||
-        conf_read_text(CONF_HERE, node, NETMNG "FtpEncrypt.password", password, password_len) != 0) {
+    if (conf_read_text(CONF_HERE, node, CONF_KEY(NETMNG "FtpEncrypt.name"), name, name_len) != 0 ||
+        conf_read_text(CONF_HERE, node, CONF_KEY(NETMNG "FtpEncrypt.password"), password, password_len) != 0) {
         return -1;
     }
     return 0;
@@ -138,7 +140,7 @@ int conf_get_ftp_encrypt(char *name, size_t name_len, char *password, size_t pas
 
 int conf_set_ftp_encrypt(const char *name, size_t name_len, const char *password, size_t password_len)
 {
-    json_t *node = conf_object(CONF_HERE, "ModuleList.misc.NetMng.FtpEncrypt");
+    json_t *node = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.NetMng.FtpEncrypt"));
     if (node == nullptr) {
         return -1;
     }
@@ -153,12 +155,12 @@ int conf_set_ftp_encrypt(const char *name, size_t name_len, const char *password
 int conf_get_https_enable(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    return conf_read_bool(CONF_HERE, nullptr, NETMNG "HttpsEnable", on);
+    return conf_read_bool(CONF_HERE, nullptr, CONF_KEY(NETMNG "HttpsEnable"), on);
 }
 
 int conf_set_https_enable(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, NETMNG "HttpsEnable", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(NETMNG "HttpsEnable"), json_boolean(on != 0));
 }
 
 int conf_get_http_port(uint16_t *port)
@@ -169,7 +171,7 @@ int conf_get_http_port(uint16_t *port)
 
 int conf_set_http_port(uint16_t port)
 {
-    return conf_store(CONF_HERE, nullptr, NETMNG "HttpPort", json_integer(port));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(NETMNG "HttpPort"), json_integer(port));
 }
 
 int conf_get_https_port(uint16_t *port)
@@ -180,29 +182,30 @@ int conf_get_https_port(uint16_t *port)
 
 int conf_set_https_port(uint16_t port)
 {
-    return conf_store(CONF_HERE, nullptr, NETMNG "HttpsPort", json_integer(port));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(NETMNG "HttpsPort"), json_integer(port));
 }
 
 int conf_get_eth_direct_enable(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    return conf_read_bool(CONF_HERE, nullptr, NETMNG "EthDirectEnable", on);
+    return conf_read_bool(CONF_HERE, nullptr, CONF_KEY(NETMNG "EthDirectEnable"), on);
 }
 
 int conf_set_eth_driect_enable(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, NETMNG "EthDirectEnable", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(NETMNG "EthDirectEnable"), json_boolean(on != 0));
 }
 
 // An unparsable address reads 0 with success.
 int conf_get_eth_direct_ip(uint32_t *addr)
 {
     CONF_NEED(addr != nullptr, "addr");
-    return conf_read_addr(CONF_HERE, nullptr, NETMNG "EthDirectAddress", addr);
+    return conf_read_addr(CONF_HERE, nullptr, CONF_KEY(NETMNG "EthDirectAddress"), addr);
 }
 
 int conf_set_eth_direct_ip(uint32_t addr)
 {
     char text[16];
-    return conf_store(CONF_HERE, nullptr, NETMNG "EthDirectAddress", json_string(conf_addr_text(addr, text, 16)));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(NETMNG "EthDirectAddress"),
+                      json_string(conf_addr_text(addr, text, 16)));
 }

@@ -30,7 +30,7 @@ json_t *callsign_node(uint32_t enable, uint32_t interval, const char *message, s
 int conf_get_radio_power(uint32_t *code)
 {
     CONF_NEED(code != nullptr, "code");
-    return conf_read_enum(CONF_HERE, nullptr, RADIO "Power", code);
+    return conf_read_enum(CONF_HERE, nullptr, CONF_KEY(RADIO "Power"), code);
 }
 
 int conf_set_radio_power(uint32_t uPower)
@@ -40,14 +40,14 @@ int conf_set_radio_power(uint32_t uPower)
         CONF_ERR("uPower(%d) is invalid value\n", static_cast<int>(uPower));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, RADIO "Power", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(RADIO "Power"), json_string(name));
 }
 
 // A missing or non-integer channel reads 0 (no channel).
 int conf_get_radio_channel(uint32_t *channel)
 {
     CONF_NEED(channel != nullptr, "channel");
-    json_t *radio = conf_object(CONF_HERE, "ModuleList.misc.Radio");
+    json_t *radio = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.Radio"));
     if (radio == nullptr) {
         return -1;
     }
@@ -58,14 +58,14 @@ int conf_get_radio_channel(uint32_t *channel)
 
 int conf_set_radio_channel(uint32_t channel)
 {
-    return conf_store(CONF_HERE, nullptr, RADIO "Channel", json_integer(channel));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(RADIO "Channel"), json_integer(channel));
 }
 
 int conf_get_radio_air_baud(uint32_t *code)
 {
     CONF_NEED(code != nullptr, "code");
     json_int_t baud = 0;
-    if (conf_read_int(CONF_HERE, nullptr, RADIO "AirBaud", &baud) != 0) {
+    if (conf_read_int(CONF_HERE, nullptr, CONF_KEY(RADIO "AirBaud"), &baud) != 0) {
         return -1;
     }
     int c = 0;
@@ -84,7 +84,7 @@ int conf_set_radio_air_baud(uint32_t uAirBuad)
         CONF_ERR("uAirBuad(%d) is invalid\n", static_cast<int>(uAirBuad));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, RADIO "AirBaud", json_integer(baud));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(RADIO "AirBaud"), json_integer(baud));
 }
 
 // Boards whose first radio is a "diy" or "diy_rs" module work with 12.5 kHz
@@ -97,7 +97,7 @@ int conf_get_radio_stepper(uint32_t *code)
         *code = 2;
         return 0;
     }
-    return conf_read_enum(CONF_HERE, nullptr, RADIO "Stepper", code);
+    return conf_read_enum(CONF_HERE, nullptr, CONF_KEY(RADIO "Stepper"), code);
 }
 
 int conf_set_radio_stepper(uint32_t stepper)
@@ -107,13 +107,13 @@ int conf_set_radio_stepper(uint32_t stepper)
         CONF_ERR("Radio stepper(%d) not recognized\n", static_cast<int>(stepper));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, RADIO "Stepper", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(RADIO "Stepper"), json_string(name));
 }
 
 int conf_get_radio_protocol(uint32_t *code)
 {
     CONF_NEED(code != nullptr, "code");
-    return conf_read_enum(CONF_HERE, nullptr, RADIO "Protocol", code);
+    return conf_read_enum(CONF_HERE, nullptr, CONF_KEY(RADIO "Protocol"), code);
 }
 
 int conf_set_radio_protocol(uint32_t uProtocol)
@@ -123,40 +123,40 @@ int conf_set_radio_protocol(uint32_t uProtocol)
         CONF_ERR("Get uProtocol(%d) not recognized\n", static_cast<int>(uProtocol));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, RADIO "Protocol", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(RADIO "Protocol"), json_string(name));
 }
 
 int conf_get_radio_auto_power_on(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    return conf_read_bool(CONF_HERE, nullptr, RADIO "AutoPowerOn", on);
+    return conf_read_bool(CONF_HERE, nullptr, CONF_KEY(RADIO "AutoPowerOn"), on);
 }
 
 int conf_set_radio_auto_power_on(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, RADIO "AutoPowerOn", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(RADIO "AutoPowerOn"), json_boolean(on != 0));
 }
 
 int conf_set_radio_sensitivity(uint32_t code)
 {
-    return conf_store(CONF_HERE, nullptr, RADIO "Sensitivity", json_string(sensitivity_name(code)));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(RADIO "Sensitivity"), json_string(sensitivity_name(code)));
 }
 
 int conf_set_radio_fec(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, RADIO "Fec", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(RADIO "Fec"), json_boolean(on != 0));
 }
 
 // Callsign is replaced as a whole object.
 int conf_set_radio_callsign(uint32_t enable, uint32_t interval, const char *message, size_t len)
 {
-    return conf_store(CONF_HERE, nullptr, RADIO "Callsign", callsign_node(enable, interval, message, len));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(RADIO "Callsign"), callsign_node(enable, interval, message, len));
 }
 
 int conf_set_radio_addtion_para(uint32_t sensitivity, uint32_t fec, uint32_t callsign_enable, uint32_t interval,
                                 const char *message, size_t len)
 {
-    json_t *radio = conf_object(CONF_HERE, "ModuleList.misc.Radio");
+    json_t *radio = conf_object(CONF_HERE, CONF_KEY("ModuleList.misc.Radio"));
     if (radio == nullptr) {
         return -1;
     }
@@ -177,11 +177,11 @@ int conf_get_radio_addtion_para(uint32_t *sensitivity, uint32_t *fec, uint32_t *
                   message != nullptr && len > 0,
               "sensitivity, fec, callsign_enable, interval or message");
     json_int_t iv = 0;
-    if (conf_read_enum(CONF_HERE, nullptr, RADIO "Sensitivity", sensitivity) != 0 ||
-        conf_read_bool(CONF_HERE, nullptr, RADIO "Fec", fec) != 0 ||
-        conf_read_bool(CONF_HERE, nullptr, RADIO "Callsign.Enable", callsign_enable) != 0 ||
-        conf_read_int(CONF_HERE, nullptr, RADIO "Callsign.Intertime", &iv) != 0 ||
-        conf_read_text(CONF_HERE, nullptr, RADIO "Callsign.Message", message, len) != 0) {
+    if (conf_read_enum(CONF_HERE, nullptr, CONF_KEY(RADIO "Sensitivity"), sensitivity) != 0 ||
+        conf_read_bool(CONF_HERE, nullptr, CONF_KEY(RADIO "Fec"), fec) != 0 ||
+        conf_read_bool(CONF_HERE, nullptr, CONF_KEY(RADIO "Callsign.Enable"), callsign_enable) != 0 ||
+        conf_read_int(CONF_HERE, nullptr, CONF_KEY(RADIO "Callsign.Intertime"), &iv) != 0 ||
+        conf_read_text(CONF_HERE, nullptr, CONF_KEY(RADIO "Callsign.Message"), message, len) != 0) {
         return -1;
     }
     *interval = static_cast<uint32_t>(iv);

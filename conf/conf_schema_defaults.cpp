@@ -190,7 +190,12 @@ json_t *conf_node_at(json_t *node, const char *path)
 
 json_t *conf_factory_node(const char *path)
 {
-    json_t *doc = json_load_file(vt_path(conf_default_file_path()).c_str(), 0, nullptr);
+    // Opened here (close-on-exec) rather than by the JSON library.
+    FILE *fp = fopen(vt_path(conf_default_file_path()).c_str(), "rbe");
+    json_t *doc = fp != nullptr ? json_loadf(fp, 0, nullptr) : nullptr;
+    if (fp != nullptr) {
+        fclose(fp);
+    }
     json_t *copy = json_deep_copy(conf_node_at(doc, path));
     json_decref(doc);
     return copy;

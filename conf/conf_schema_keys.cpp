@@ -1,7 +1,7 @@
 // Every key of the configuration document: where it lives, its JSON type,
 // its enumeration and the default the store supplies.
-#include <cstring>
 
+#include "conf/conf_path_index.h"
 #include "conf/conf_schema.h"
 
 #define K(path, type)                                                                                                  \
@@ -335,15 +335,8 @@ const size_t conf_schema_key_count = sizeof(conf_schema_keys) / sizeof(conf_sche
 
 const conf_key *conf_schema_find(const char *path)
 {
-    if (path == nullptr) {
-        return nullptr;
-    }
-    for (const conf_key &k : conf_schema_keys) {
-        if (std::strcmp(k.path, path) == 0) {
-            return &k;
-        }
-    }
-    return nullptr;
+    const conf_path *p = conf_path_find(path);
+    return p != nullptr ? p->row : nullptr;
 }
 
 json_t *conf_schema_default(const conf_key &k)

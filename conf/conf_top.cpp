@@ -10,7 +10,7 @@ int conf_get_log_level(uint32_t *level)
 {
     CONF_NEED(level != nullptr, "level");
     char text[32];
-    if (conf_read_text(CONF_HERE, nullptr, "LogLevel", text, sizeof(text)) != 0) {
+    if (conf_read_text(CONF_HERE, nullptr, CONF_KEY("LogLevel"), text, sizeof(text)) != 0) {
         return -1;
     }
     int code = 0;
@@ -29,13 +29,13 @@ int conf_set_log_level(uint32_t level)
         CONF_ERR(" uLogLevel(%d) not valid \n", static_cast<int>(level));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, "LogLevel", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY("LogLevel"), json_string(name));
 }
 
 int conf_get_log_to_console(uint32_t *on)
 {
     CONF_NEED(on != nullptr, "on");
-    if (conf_read_bool(CONF_HERE, nullptr, "LogToConsole", on) != 0) {
+    if (conf_read_bool(CONF_HERE, nullptr, CONF_KEY("LogToConsole"), on) != 0) {
         *on = 1;
         return -1;
     }
@@ -44,13 +44,13 @@ int conf_get_log_to_console(uint32_t *on)
 
 int conf_set_log_to_console(uint32_t on)
 {
-    return conf_store(CONF_HERE, nullptr, "LogToConsole", json_boolean(on != 0));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY("LogToConsole"), json_boolean(on != 0));
 }
 
 int conf_get_language(uint32_t *code)
 {
     CONF_NEED(code != nullptr, "code");
-    return conf_read_enum(CONF_HERE, nullptr, "Language", code);
+    return conf_read_enum(CONF_HERE, nullptr, CONF_KEY("Language"), code);
 }
 
 int conf_set_language(uint32_t code)
@@ -60,14 +60,14 @@ int conf_set_language(uint32_t code)
         CONF_ERR("Language(%d) not valid \n", static_cast<int>(code));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, "Language", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY("Language"), json_string(name));
 }
 
 // A missing Userlog object, a missing key or any value other than false reads 1.
 int conf_get_userlog_config(uint8_t flags[CONF_USERLOG_FLAGS])
 {
     CONF_NEED(flags != nullptr, "flags");
-    json_t *root = conf_object(CONF_HERE, "");
+    json_t *root = conf_object(CONF_HERE, CONF_KEY(""));
     if (root == nullptr) {
         return -1;
     }
@@ -86,13 +86,13 @@ int conf_set_userlog_config(const uint8_t flags[CONF_USERLOG_FLAGS])
     for (uint32_t i = 0; i < CONF_USERLOG_FLAGS; ++i) {
         json_object_set_new(obj, conf_userlog_keys[i], json_boolean(flags[i] != 0));
     }
-    return conf_store(CONF_HERE, nullptr, "Userlog", obj);
+    return conf_store(CONF_HERE, nullptr, CONF_KEY("Userlog"), obj);
 }
 
 int conf_get_lcd_show_time(uint32_t *code)
 {
     CONF_NEED(code != nullptr, "code");
-    return conf_read_enum(CONF_HERE, nullptr, UI "Lcd_time", code);
+    return conf_read_enum(CONF_HERE, nullptr, CONF_KEY(UI "Lcd_time"), code);
 }
 
 int conf_set_lcd_show_time(uint32_t code)
@@ -102,5 +102,5 @@ int conf_set_lcd_show_time(uint32_t code)
         CONF_ERR("lcd time_id (%d) not valid \n", static_cast<int>(code));
         return -1;
     }
-    return conf_store(CONF_HERE, nullptr, UI "Lcd_time", json_string(name));
+    return conf_store(CONF_HERE, nullptr, CONF_KEY(UI "Lcd_time"), json_string(name));
 }

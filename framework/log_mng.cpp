@@ -17,6 +17,9 @@ namespace
 struct collector {
     vt_log_ring *rings[VT_MOD_NUM];
     FILE *file;
+    // The collector is the file's only writer: its size needs a look only
+    // after opening and after a write, not on every idle pass of the loop.
+    bool check_size;
 };
 collector g_col = {};
 
@@ -63,6 +66,7 @@ int log_mng_open(uint32_t level, uint32_t console, const char *log_file)
         fclose(g_col.file);
     }
     g_col.file = fp;
+    g_col.check_size = true;
     return 0;
 }
 
@@ -114,6 +118,10 @@ int log_mng_task()
             work = drain(ring) || work;
         }
     }
+    if (!work && !g_col.check_size) {
+        return -1;
+    }
+    g_col.check_size = false;
     fflush(g_col.file);
     struct stat st {
     };

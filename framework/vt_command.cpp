@@ -103,13 +103,18 @@ int vt_command_generate(uint32_t cmd_type, uint32_t act_id, uint32_t cmd_id, uin
     if (g_cmd.buf == nullptr || (cmd_len > 0 && data == nullptr)) {
         return -1;
     }
-    std::memset(g_cmd.buf, 0, g_cmd.cap);
+    // The buffer past the packet in it is always zero: clear only what the
+    // last packet used beyond this one, not the whole buffer every time.
+    const uint32_t used = cmd_len + VT_CMD_HEAD_LEN;
+    if (g_cmd.len > used) {
+        std::memset(g_cmd.buf + used, 0, g_cmd.len - used);
+    }
     const uint32_t head[4] = {cmd_type, act_id, cmd_id, cmd_len};
     std::memcpy(g_cmd.buf, head, sizeof(head));
     if (cmd_len > 0) {
         std::memcpy(g_cmd.buf + VT_CMD_HEAD_LEN, data, cmd_len);
     }
-    g_cmd.len = cmd_len + VT_CMD_HEAD_LEN;
+    g_cmd.len = used;
     return 0;
 }
 

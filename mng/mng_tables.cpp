@@ -1,6 +1,7 @@
 // Registration of the manager's command parsers and action types.
 #include <iterator>
 
+#include "action/mng_action__atmospherium.h"
 #include "action/mng_action__dat_sub_pub.h"
 #include "action/mng_action__ftp_push.h"
 #include "action/mng_notify.h"
@@ -18,7 +19,8 @@ int mng_register_tables()
     // The long-lived actions first, so that a family row can never take their types.
     if (register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__UPDATE_CONFIGURE_FILE, nullptr,
                              mng_action__update_configure_file__outtime) != 0 ||
-        dat_src_register_tables() != 0 || mng_notify_register_action_types() != 0) {
+        dat_src_register_tables() != 0 || mng_notify_register_action_types() != 0 ||
+        atmospherium_register_action_types() != 0) {
         VT_LOG(VT_LOG_ERROR, "action types of the manager: a type is registered twice\n");
         return -1;
     }

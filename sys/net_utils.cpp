@@ -134,7 +134,8 @@ int dns_get(int n, char *out, size_t size)
 
 int dns_write(const char *mode, const char *addr)
 {
-    FILE *fp = fopen(vt_path(kResolvConf).c_str(), mode);
+    // "e": close-on-exec, like every descriptor of the manager.
+    FILE *fp = fopen(vt_path(kResolvConf).c_str(), (std::string(mode) + "e").c_str());
     if (fp == nullptr) {
         perror("fopen");
         return -1;

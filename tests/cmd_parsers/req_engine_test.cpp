@@ -42,6 +42,14 @@ int write_u32(const uint8_t *in, uint32_t)
     std::memcpy(&g_stored_u32, in, 4);
     return g_stored_u32 > 100 ? -1 : 0;
 }
+// What the after-answer hook saw of the kept request.
+int g_after_value = -1;
+uint32_t g_after_result = 0;
+void record_after(const req_ctx &ctx, uint32_t result)
+{
+    g_after_value = ctx.param[0];
+    g_after_result = result;
+}
 int read_big(uint8_t *out, uint32_t len)
 {
     std::memset(out, 0xAB, len);
@@ -123,6 +131,17 @@ const req_row kCgiRows[] = {
      .owner_mod = 5,
      .owner_cmd = 49,
      .fwd_len = 8},
+    {.cmd_id = 29,
+     .verb = "set_angle_mask",
+     .shape = REQ_FWD_SET,
+     .req_len = 1,
+     .answer_len = 4,
+     .write = write_u8,
+     .owner_mod = 1,
+     .owner_cmd = 45,
+     .fwd_len = 1,
+     .wait = wait_single(80),
+     .after = record_after},
     {.cmd_id = 154, .verb = "unused", .shape = REQ_NO_PARSER},
 };
 const req_row kDevRows[] = {
@@ -444,4 +463,19 @@ TEST_F(EngineTest, RowsWithoutParserAndTypesAvoidReservedNumbers)
         EXPECT_NE(t, 157u);
     }
     EXPECT_EQ(req_engine_action_type(26), 0u);
+}
+
+// The after-answer hook sees the kept request while its action is still held,
+// and the action is freed once the hook has run.
+TEST_F(EngineTest, AfterHookSeesTheKeptRequestBeforeTheActionIsFreed)
+{
+    g_after_value = -1;
+    ask(6, 51, 29, {33});
+    auto fwd = recv(1);
+    ASSERT_TRUE(fwd);
+    send(1, VT_CMD_TYPE_ANSWER, fwd->pkg.act_id, 45, u32(1));
+    ASSERT_TRUE(recv(6));
+    EXPECT_EQ(g_after_value, 33);
+    EXPECT_EQ(g_after_result, 1u);
+    EXPECT_EQ(vt_action_in_use_count(), 0u);
 }

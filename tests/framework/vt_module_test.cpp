@@ -89,7 +89,7 @@ class ModuleTest : public ::testing::Test
     {
         sb.activate();
         g_trace.clear();
-        g_parsed_first = g_parsed_second = 0;
+        g_parsed_first = g_parsed_second = g_answered = 0;
         ASSERT_EQ(module_init(0, 456, 167, 392), 0);
         ASSERT_EQ(vt_eps_init(6, &cgi), 0);
     }

@@ -85,6 +85,9 @@ bool MngHarness::start(const MngOptions &opts)
     for (const auto &[path, text] : opts.files) {
         sb_.write_file(path, text);
     }
+    for (const auto &path : opts.scripts) {
+        sb_.add_root_script(path);
+    }
     for (uint32_t id : opts.peers) {
         if (!peer(id).attached()) {
             fail_start("cannot attach the peer of module " + std::to_string(id), "");

@@ -34,6 +34,8 @@ struct MngOptions {
     std::optional<std::string> hw;
     // More files: {absolute system path, contents}.
     std::vector<std::pair<std::string, std::string>> files;
+    // Recording scripts at absolute system paths (e.g. "/data/app/scripts/web.sh").
+    std::vector<std::string> scripts;
     // Modules attached as peers before the manager starts (more attach on
     // first use of MngHarness::peer).
     std::vector<uint32_t> peers = {1, 2, 3, 4, 5, 6};

@@ -9,6 +9,7 @@
 //   @conf Path.To.Key JSON        ... with this value in the configuration (a bare
 //                                 word that is not JSON is a text value)
 //   @file /abs/path TEXT          ... with this file in the root
+//   @script /abs/path             ... with a recording script there (called NAME ...)
 //   cgi ask 25 --u8 12            cgi asks id 25 (a fresh act_id)
 //   gnss expect 44 --u8 12        gnss receives id 44, payload exactly these bytes
 //   cgi expect 48 size 20 zeros   size and all-zero payload; "size N" with items

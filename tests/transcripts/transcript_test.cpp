@@ -355,6 +355,8 @@ bool options_for(const Transcript &t, MngOptions *opts, std::string *err)
             conf_edits[w[1]] = w[2];
         } else if (w[0] == "@file" && w.size() == 3) {
             opts->files.emplace_back(w[1], w[2]);
+        } else if (w[0] == "@script" && w.size() == 2) {
+            opts->scripts.push_back(w[1]);
         } else {
             *err = t.path + ":" + std::to_string(o.number) + ": unknown option";
             return false;

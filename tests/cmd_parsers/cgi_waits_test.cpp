@@ -1,0 +1,174 @@
+// The web family's forwarded rows that do not wait a single span: the real
+// table registered, each request left unanswered on the substitute clock,
+// and the tick at which the requester gets its failure answer.
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <sys/shm.h>
+#include <vector>
+
+#include "action/mng_action__atmospherium.h"
+#include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_tables.h"
+#include "conf/conf_accessors.h"
+#include "conf/conf_file.h"
+#include "framework/vt_action_types.h"
+#include "framework/vt_clock.h"
+#include "framework/vt_eps.h"
+#include "framework/vt_module.h"
+#include "framework/vt_outtime.h"
+#include "framework/vt_parser.h"
+#include "tests/framework/framework_fixture.h"
+
+namespace
+{
+class CgiWaits : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        sb.activate();
+        std::ifstream f(std::string(MNG_SOURCE_DIR) + "/etc/default.cfg");
+        std::stringstream ss;
+        ss << f.rdbuf();
+        sb.write_file("/data/app/conf/q19.cfg", ss.str());
+        conf_set_config_path(nullptr);
+        ASSERT_EQ(init_config(), 0);
+        vt_clock_manual_install({1000000, 0});
+        ASSERT_EQ(module_init(0, 456, MNG_ACTION_TYPE_NUM, 392), 0);
+        ASSERT_EQ(atmospherium_register_action_types(), 0);
+        ASSERT_EQ(req_engine_register(kMngFamilyTables, kMngFamilyTableCount), 0);
+        for (uint32_t m = 1; m <= 6; ++m) {
+            ASSERT_EQ(vt_eps_init(m, &peer[m]), 0);
+        }
+    }
+    void TearDown() override
+    {
+        for (uint32_t m = 1; m <= 6; ++m) {
+            shmdt(peer[m].to_mng);
+            shmdt(peer[m].to_mod);
+        }
+        vt_eps_detach_all();
+        vt_log_detach_ring();
+        req_engine_reset();
+        vt_cmd_parser_reset();
+        vt_action_type_reset();
+        vt_clock_set_source(nullptr);
+        conf_free_config();
+    }
+    void pump()
+    {
+        while (module_run_pass() == 0) {
+        }
+    }
+    void ask(uint32_t act, uint32_t id, uint32_t value)
+    {
+        vt_cmd_pkg p = make_pkg(VT_CMD_TYPE_ASK, act, id, std::string(reinterpret_cast<char *>(&value), 4));
+        ASSERT_EQ(vt_ring_send(peer[6].to_mng, &p), 0);
+        pump();
+    }
+    void ask_bytes(uint32_t act, uint32_t id, const std::string &data)
+    {
+        vt_cmd_pkg p = make_pkg(VT_CMD_TYPE_ASK, act, id, data);
+        ASSERT_EQ(vt_ring_send(peer[6].to_mng, &p), 0);
+        pump();
+    }
+    // The packet a module got, if any: {command id, first word}.
+    std::optional<std::pair<uint32_t, uint32_t>> recv(uint32_t m)
+    {
+        const uint8_t *slot = nullptr;
+        if (vt_ring_recv(peer[m].to_mod, &slot) != 0) {
+            return std::nullopt;
+        }
+        const auto *pkg = reinterpret_cast<const vt_cmd_pkg *>(slot);
+        uint32_t word = 0;
+        std::memcpy(&word, pkg->cmd_dat, std::min<uint32_t>(4, pkg->cmd_len));
+        std::pair<uint32_t, uint32_t> out{pkg->cmd_id, word};
+        vt_ring_release(peer[m].to_mod);
+        return out;
+    }
+    int ticks_until_answer(int max_ticks, std::pair<uint32_t, uint32_t> *got)
+    {
+        for (int t = 1; t <= max_ticks; ++t) {
+            vt_clock_manual_advance(100000);
+            pump();
+            if (auto g = recv(6)) {
+                *got = *g;
+                return t;
+            }
+        }
+        return -1;
+    }
+
+    Sandbox sb;
+    vt_eps peer[7] = {};
+};
+
+TEST_F(CgiWaits, SilenceIsAnsweredAfterEachRowsTotalWait)
+{
+    struct Case {
+        uint32_t cmd, owner, owner_cmd;
+        int ticks;          // total wait of the row's scheme
+        uint32_t answer_id; // failure answer
+        uint32_t word;      // its first word: 3 for a setting, 0 for a query
+    } cases[] = {
+        {7, 3, 34, 20 + 20 * 120, 105, 3}, // budget 620, first step 20, re-arm 20, step 5
+        {8, 3, 35, 99 + 20 * 356, 105, 3}, // budget 1800, first step 20, re-arm 20, step 5
+        {10, 3, 38, 50 + 50 * 11, 105, 3}, // budget 600, step 50
+        {11, 3, 39, 50 + 50 * 35, 105, 3}, // budget 1800, step 50
+        {41, 3, 54, 80 + 3 * 99, 105, 3},  // counted retry 80, 99
+        {42, 3, 55, 80 + 3 * 80, 105, 3},  // counted retry 80, 80
+        {46, 3, 56, 80 + 3 * 99, 105, 3},   {48, 3, 57, 80 + 3 * 99, 105, 3},
+        {59, 3, 63, 50 + 50 * 11, 105, 3},  // budget 600, step 50
+        {69, 3, 69, 50 + 50 * 11, 67, 3},   // answered with id 67
+        {83, 2, 101, 10 + 10 * 15, 74, 0},  // budget 160, step 10: zeros
+        {133, 3, 81, 99 + 20 * 16, 105, 3}, // budget 100, first step 20, re-arm 20, step 5
+    };
+    for (const Case &c : cases) {
+        ask(31, c.cmd, c.cmd == 59 ? 1 : 0); // 59: access-point mode; others: link 0
+        auto fwd = recv(c.owner);
+        ASSERT_TRUE(fwd) << c.cmd;
+        EXPECT_EQ(fwd->first, c.owner_cmd) << c.cmd;
+        std::pair<uint32_t, uint32_t> got{};
+        EXPECT_EQ(ticks_until_answer(c.ticks + 50, &got), c.ticks) << c.cmd;
+        EXPECT_EQ(got.first, c.answer_id) << c.cmd;
+        EXPECT_EQ(got.second, c.word) << c.cmd;
+        EXPECT_EQ(vt_action_in_use_count(), 0u) << c.cmd;
+    }
+}
+
+// The sensor chain has its own actions: the presence check waits 80 ticks,
+// the command echo 50; silence answers status 0 or zeros, and a second echo
+// while one is pending is answered zeros at once.
+TEST_F(CgiWaits, SensorQueriesAnswerAtTheirDeadline)
+{
+    ask(41, 107, 0);
+    auto probe = recv(2);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->first, 94u);
+    std::pair<uint32_t, uint32_t> got{};
+    EXPECT_EQ(ticks_until_answer(200, &got), 80);
+    EXPECT_EQ(got.first, 118u);
+    uint32_t status = 1;
+    EXPECT_EQ(conf_get_ptu_status(&status), 0);
+    EXPECT_EQ(status, 0u);
+
+    std::string record(sizeof(conf_ptu_info), '\0');
+    std::memcpy(record.data(), "PTU", 3);
+    ask_bytes(42, 106, record);
+    auto echo = recv(2);
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->first, 93u);
+    ask_bytes(43, 106, record);
+    auto busy = recv(6);
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->first, 117u);
+    EXPECT_EQ(busy->second, 0u);
+    EXPECT_EQ(ticks_until_answer(200, &got), 50);
+    EXPECT_EQ(got.first, 117u);
+    EXPECT_EQ(got.second, 0u);
+    EXPECT_EQ(vt_action_in_use_count(), 0u);
+}
+} // namespace

@@ -1,0 +1,2 @@
+cgi ask 118
+cgi expect 87 --u32 0

@@ -1,0 +1,2 @@
+cgi ask 122
+cgi expect 89 size 40 zeros

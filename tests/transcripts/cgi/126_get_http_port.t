@@ -1,0 +1,2 @@
+cgi ask 126
+cgi expect 91 --u16 80

@@ -1,0 +1,2 @@
+cgi ask 130
+cgi expect 93 --u32 0

@@ -1,0 +1,2 @@
+cgi ask 13
+cgi expect 35 --u32 0

@@ -1,0 +1,2 @@
+cgi ask 142
+cgi expect 114 size 20

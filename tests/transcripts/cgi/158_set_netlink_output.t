@@ -1,0 +1,5 @@
+# The start-up's own subscription of blh comes first.
+gnss expect 38 size 12 --u32 15
+cgi ask 158 --u32 3 --u32 13 --u32 9
+gnss expect 38 --u32 3 --u32 13 --u32 9
+cgi none 300

@@ -1,0 +1,9 @@
+# No OEM file: zeros.
+cgi ask 168
+cgi expect 121 size 104 zeros
+cgi ask 169 --strn 26 MAKER --strn 26 ANT-X --strn 26 PROTO --strn 26 REC-Y
+file expect 33 size 128
+file answer 33 --u32 1
+cgi expect 121 --u32 1
+cgi ask 168
+cgi expect 121 --strn 26 MAKER --strn 26 ANT-X --strn 26 PROTO --strn 26 REC-Y

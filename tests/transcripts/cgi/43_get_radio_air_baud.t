@@ -1,0 +1,3 @@
+# Factory 9600 (code 2).
+cgi ask 43
+cgi expect 54 --u32 2

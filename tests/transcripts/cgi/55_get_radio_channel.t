@@ -1,0 +1,2 @@
+cgi ask 55
+cgi expect 61 --u32 0

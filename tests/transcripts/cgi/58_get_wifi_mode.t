@@ -1,0 +1,2 @@
+cgi ask 58
+cgi expect 63 --u32 1

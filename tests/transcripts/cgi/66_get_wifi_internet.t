@@ -1,0 +1,2 @@
+cgi ask 66
+cgi expect 62 --u32 0
