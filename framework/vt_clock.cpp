@@ -2,6 +2,12 @@
 
 #include <atomic>
 #include <ctime>
+#include <sys/types.h>
+
+// Dates past 2038-01-19 and files past 2 GiB on the board too: a 32-bit build
+// must define _TIME_BITS=64 and _FILE_OFFSET_BITS=64 (CMakeLists.txt does).
+static_assert(sizeof(time_t) == 8, "time_t must be 64 bits wide");
+static_assert(sizeof(off_t) == 8, "off_t must be 64 bits wide");
 
 namespace
 {

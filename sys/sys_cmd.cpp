@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "framework/vt_log.h"
+
+extern char **environ;
 
 namespace
 {
@@ -21,22 +24,6 @@ int exit_status(int status)
         return WEXITSTATUS(status);
     }
     return -1;
-}
-
-bool redirect_fd(const char *path, int flags, int target)
-{
-    if (path == nullptr) {
-        return true;
-    }
-    int fd = open(path, flags, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    if (fd != target) {
-        dup2(fd, target);
-        close(fd);
-    }
-    return true;
 }
 
 int wait_child(pid_t pid)
@@ -80,9 +67,12 @@ int filled_pipe(const std::string &data)
     return fds[0];
 }
 
-// fork + execvp with the redirections; `out_pipe` (if >= 0) becomes stdout,
-// `extra_pipe` (if >= 0) becomes descriptor r.extra_fd.
-pid_t spawn(const std::vector<std::string> &argv, const sys_cmd_redirect &r, int in_pipe, int out_pipe,
+// posix_spawnp with the redirections as file actions; `in_pipe` (if >= 0)
+// becomes stdin, `out_pipe` (if >= 0) stdout, `extra_pipe` (if >= 0)
+// descriptor r.extra_fd. Unlike fork, no copy of the caller's page tables is
+// made, so the cost does not grow with the manager's memory (bench/
+// spawn_bench). Returns the pid, or -1 with the reason in `err`.
+pid_t spawn(const std::vector<std::string> &argv, const sys_cmd_redirect &r, int in_pipe, int out_pipe, int &err,
             int extra_pipe = -1)
 {
     std::vector<char *> args;
@@ -92,36 +82,44 @@ pid_t spawn(const std::vector<std::string> &argv, const sys_cmd_redirect &r, int
     }
     args.push_back(nullptr);
 
-    pid_t pid = fork();
-    if (pid != 0) {
-        return pid;
+    posix_spawn_file_actions_t fa;
+    if ((err = posix_spawn_file_actions_init(&fa)) != 0) {
+        return -1;
     }
-    // Child: only async-signal-safe calls from here on.
     int wflags = O_WRONLY | O_CREAT | (r.append ? O_APPEND : O_TRUNC);
     if (in_pipe >= 0) {
-        dup2(in_pipe, STDIN_FILENO);
-        close(in_pipe);
-    } else if (!redirect_fd(r.in, O_RDONLY, STDIN_FILENO)) {
-        _exit(127);
+        err = posix_spawn_file_actions_adddup2(&fa, in_pipe, STDIN_FILENO);
+    } else if (r.in != nullptr) {
+        err = posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, r.in, O_RDONLY, 0);
     }
-    if (out_pipe >= 0) {
-        dup2(out_pipe, STDOUT_FILENO);
-        close(out_pipe);
-    } else if (!redirect_fd(r.out, wflags, STDOUT_FILENO)) {
-        _exit(127);
+    if (err == 0 && out_pipe >= 0) {
+        err = posix_spawn_file_actions_adddup2(&fa, out_pipe, STDOUT_FILENO);
+    } else if (err == 0 && r.out != nullptr) {
+        err = posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, r.out, wflags, 0644);
     }
-    if (!redirect_fd(r.err, wflags, STDERR_FILENO)) {
-        _exit(127);
+    if (err == 0 && r.err != nullptr) {
+        err = posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, r.err, wflags, 0644);
     }
-    if (extra_pipe >= 0) {
-        if (extra_pipe == r.extra_fd) {
-            fcntl(extra_pipe, F_SETFD, 0);
-        } else if (dup2(extra_pipe, r.extra_fd) < 0) {
-            _exit(127);
-        }
+    // The pipes are close-on-exec; dup2 onto the target clears that flag,
+    // also when the pipe already sits on the target descriptor.
+    if (err == 0 && extra_pipe >= 0) {
+        err = posix_spawn_file_actions_adddup2(&fa, extra_pipe, r.extra_fd);
     }
-    execvp(args[0], args.data());
-    _exit(127);
+    pid_t pid = -1;
+    if (err == 0) {
+        err = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    return err == 0 ? pid : -1;
+}
+
+// What a caller sees when spawn failed: 127 when the program could not be
+// run (missing, not executable, a redirection that cannot be opened), as a
+// shell reports it and as a child that fails after it started does; -1 when
+// no process could be made at all.
+int spawn_failure(int err)
+{
+    return err == EAGAIN || err == ENOMEM ? -1 : 127;
 }
 } // namespace
 
@@ -153,7 +151,8 @@ int sys_cmd_argv(const std::vector<std::string> &argv, const sys_cmd_redirect &r
         }
         return -1;
     }
-    pid_t pid = spawn(argv, redir, fds[0], -1, extra);
+    int err = 0;
+    pid_t pid = spawn(argv, redir, fds[0], -1, err, extra);
     if (extra >= 0) {
         close(extra);
     }
@@ -164,7 +163,7 @@ int sys_cmd_argv(const std::vector<std::string> &argv, const sys_cmd_redirect &r
         if (fds[1] >= 0) {
             close(fds[1]);
         }
-        return -1;
+        return spawn_failure(err);
     }
     if (fds[1] >= 0) {
         // A child that exits early must not kill us with SIGPIPE. The signal
@@ -227,11 +226,12 @@ int sys_cmd_capture_argv(const std::vector<std::string> &argv, std::string &out)
     if (pipe2(fds, O_CLOEXEC) != 0) {
         return -1;
     }
-    pid_t pid = spawn(argv, {}, -1, fds[1]);
+    int err = 0;
+    pid_t pid = spawn(argv, {}, -1, fds[1], err);
     close(fds[1]);
     if (pid < 0) {
         close(fds[0]);
-        return -1;
+        return spawn_failure(err);
     }
     char buf[512];
     ssize_t n = 0;

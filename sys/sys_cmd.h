@@ -1,5 +1,7 @@
-// Command runner seam. Three forms, all returning the exit status (or -1 when
-// the program could not be started or was killed by a signal):
+// Command runner seam. Three forms, all returning the exit status (127 when
+// the program could not be run, as a shell reports it; -1 when no process
+// could be made or it was killed by a signal). Programs are started with
+// posix_spawn, never fork:
 //  - sys_cmd_shell: a fixed command text of the system, run by /bin/sh -c;
 //  - sys_cmd_argv: an argument vector, no shell, for every command that carries
 //    outside input; redirections are done here, not by a shell;

@@ -1,14 +1,84 @@
 #include "sys/sys_cmd_bg.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
+
+namespace
+{
+// The program file execvp would run: argv[0] itself when it holds a slash,
+// else the first executable regular file of that name on PATH. "" if none.
+// Looked up here so that a missing program is reported the same way whether
+// or not the C library's spawn reports exec failures (qemu-user does not).
+std::string find_program(const std::string &name)
+{
+    auto runnable = [](const std::string &p) {
+        struct stat st {
+        };
+        return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(p.c_str(), X_OK) == 0;
+    };
+    if (name.find('/') != std::string::npos) {
+        return runnable(name) ? name : "";
+    }
+    const char *env = getenv("PATH");
+    std::string path = env != nullptr ? env : "/bin:/usr/bin";
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t to = path.find(':', from);
+        if (to == std::string::npos) {
+            to = path.size();
+        }
+        std::string dir = to > from ? path.substr(from, to - from) : ".";
+        std::string candidate = dir + "/" + name;
+        if (runnable(candidate)) {
+            return candidate;
+        }
+        from = to + 1;
+    }
+    return "";
+}
+
+// Waits for one background program so that it leaves no zombie; the thread
+// sleeps in waitpid for as long as the program runs.
+void *reap(void *arg)
+{
+    pid_t pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(arg));
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+}
+
+bool start_reaper(pid_t pid)
+{
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) {
+        return false;
+    }
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attr, 64 * 1024);
+    pthread_t t;
+    bool ok = pthread_create(&t, &attr, reap, reinterpret_cast<void *>(static_cast<intptr_t>(pid))) == 0;
+    pthread_attr_destroy(&attr);
+    return ok;
+}
+} // namespace
 
 int sys_cmd_argv_background(const std::vector<std::string> &argv)
 {
     if (argv.empty()) {
+        return -1;
+    }
+    std::string program = find_program(argv[0]);
+    if (program.empty()) {
         return -1;
     }
     std::vector<char *> args;
@@ -18,41 +88,27 @@ int sys_cmd_argv_background(const std::vector<std::string> &argv)
     }
     args.push_back(nullptr);
 
-    // A pipe tells whether the exec succeeded: it closes on exec (CLOEXEC)
-    // and carries one byte when exec failed.
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
+    // A session of its own (no terminal, out of the caller's process group)
+    // and no blocked signals, whatever the calling thread blocks.
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) {
         return -1;
     }
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
     fflush(nullptr);
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
         return -1;
     }
-    if (pid == 0) {
-        // Intermediate child: fork the program and leave, so init adopts it.
-        close(fds[0]);
-        pid_t grand = fork();
-        if (grand == 0) {
-            execvp(args[0], args.data());
-            char c = 1;
-            (void)!write(fds[1], &c, 1);
-            _exit(127);
-        }
-        _exit(grand < 0 ? 1 : 0);
-    }
-    close(fds[1]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    char c = 0;
-    ssize_t n = 0;
-    while ((n = read(fds[0], &c, 1)) < 0 && errno == EINTR) {
-    }
-    close(fds[0]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || n > 0) {
+    if (!start_reaper(pid)) {
+        // No thread to wait for it: better a stopped server than a zombie.
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
         return -1;
     }
     return 0;

@@ -1,6 +1,7 @@
 // Starts a program in the background without a shell (the argument-vector
-// form of "program args &"): the program is detached from the caller, which
-// never waits for it and leaves no zombie behind.
+// form of "program args &"): the program runs in a session of its own, the
+// caller never waits for it, and a thread of the caller reaps it when it ends,
+// so it leaves no zombie behind.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -286,4 +287,31 @@ TEST_F(FtpPushTest, PushLogLineFormatAndTruncation)
     std::system(("rm -rf '" + sb.path("/mnt/repo/push_log") + "'").c_str());
     EXPECT_EQ(record_ftp_push_log(1, FTP_PUSH_RESULT_SUCCESS, "/mnt/record/a.dat"), -1);
     EXPECT_TRUE(logs.contains("open ftp_push.log failure"));
+}
+
+// The push-log date is computed from the clock with the C library: right on
+// both sides of 2038-01-19 03:14:08 UTC, where a 32-bit time_t ends.
+TEST_F(FtpPushTest, PushLogDatesPastTheEndOf32BitTime)
+{
+    struct Case {
+        long long sec;
+        const char *date;
+    } cases[] = {
+        {2147483647LL, "2038-01-19 03:14:07"},
+        {2147483648LL, "2038-01-19 03:14:08"},
+        {2214086400LL, "2040-02-29 00:00:00"},
+        {4102444799LL, "2099-12-31 23:59:59"},
+    };
+    const std::string log = sb.path(FTP_PUSH_LOG_PATH);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.date);
+        struct timeval tv {
+        };
+        tv.tv_sec = static_cast<time_t>(c.sec);
+        vt_clock_manual_install(tv);
+        std::remove(log.c_str());
+        ASSERT_EQ(record_ftp_push_log(1, FTP_PUSH_RESULT_SUCCESS, "/mnt/record/a.dat"), 0);
+        EXPECT_EQ(sb.read_file(FTP_PUSH_LOG_PATH).substr(0, 19), c.date);
+    }
+    vt_clock_manual_install({1700000000, 0});
 }

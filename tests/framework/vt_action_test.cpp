@@ -42,8 +42,11 @@ class ActionTest : public ::testing::Test
         g_fired.clear();
         g_answers = 0;
         g_now_us = 0;
-        // 1000000 s: seconds modulo 100 are 0 at the start.
-        vt_clock_manual_install({1000000, 0});
+        // Seconds modulo 100 are 0 at the start.
+        struct timeval start {
+        };
+        start.tv_sec = static_cast<time_t>(start_sec_);
+        vt_clock_manual_install(start);
         ASSERT_EQ(timer_init(100), 0);
         ASSERT_EQ(vt_outtime_list_init(300, 300), 0);
         ASSERT_EQ(vt_action_list_init(350, VT_MNG_ACTION_SIZE), 0);
@@ -51,6 +54,8 @@ class ActionTest : public ::testing::Test
         register_action_type(0, kType, count_answer, record_and_release);
     }
     void TearDown() override { module_state_reset(); }
+
+    long long start_sec_ = 1000000;
 
     void advance(long long us)
     {
@@ -277,4 +282,28 @@ TEST(ActionTypes, MisuseEndsTheProcessWithStatusOne)
     EXPECT_EQ(get_action_type_struct(0, 5)->answer, nullptr);
     EXPECT_EQ(unregister_action_type(0, 5), 0);
     EXPECT_EQ(register_action_type(0, 5, count_answer, nullptr), 0);
+}
+
+// The clock passes 2038-01-19 03:14:08 UTC (2^31 s), where a 32-bit time_t
+// turns negative, while a deadline runs: it still fires 8.0 to 8.1 s later.
+class ActionTestAtTheEndOf32BitTime : public ActionTest
+{
+  protected:
+    ActionTestAtTheEndOf32BitTime() { start_sec_ = 2147483600; } // 2^31 - 48 s
+};
+
+TEST_F(ActionTestAtTheEndOf32BitTime, DeadlineAcrossTheBoundaryFiresOnTime)
+{
+    run_until(44000000);
+    long long start = g_now_us;
+    vt_action *act = nullptr;
+    ASSERT_EQ(vt_action_start(kType, 25, 77, 80, &act), 0);
+    run_until(start + 9000000);
+    ASSERT_EQ(g_fired.size(), 1u);
+    EXPECT_GE(g_fired[0].at_us - start, 8000000);
+    EXPECT_LT(g_fired[0].at_us - start, 8100000);
+    struct timeval now {
+    };
+    vt_clock_now(&now);
+    EXPECT_GT(static_cast<long long>(now.tv_sec), 2147483648LL);
 }

@@ -43,7 +43,7 @@ TEST(MngCommandLine, UnknownOptionPrintsUsageAndExitsOne)
     sb.activate();
     std::string bin = std::string(MNG_BIN_DIR) + "/mng";
     ASSERT_TRUE(fs::exists(bin));
-    int rc = sys_cmd_argv({bin, "-x"}, {.out = (sb.root() + "/out").c_str(), .err = (sb.root() + "/err").c_str()});
+    int rc = sys_cmd_argv(launched({bin, "-x"}), {.out = (sb.root() + "/out").c_str(), .err = (sb.root() + "/err").c_str()});
     EXPECT_EQ(rc, 1);
     EXPECT_NE(sb.read_file("/err").find("mng -c configure.cfg\n"), std::string::npos);
 }

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +30,15 @@ std::string ChildProcess::start(const std::vector<std::string> &argv_s, const st
     }
     envp.push_back(nullptr);
 
+    // posix_spawn returns once the child has run exec, except where the C
+    // library's vfork is emulated as a fork (qemu-user): there the child, a
+    // copy of this process holding its descriptors and shared-memory
+    // attachments, may still run after the return. The write end of this
+    // close-on-exec pipe lives only in the child: end of file means exec ran.
+    int gate[2];
+    if (pipe2(gate, O_CLOEXEC) != 0) {
+        return std::string("cannot start ") + argv[0] + ": " + strerror(errno);
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -37,6 +48,11 @@ std::string ChildProcess::start(const std::vector<std::string> &argv_s, const st
     pid_t pid = -1;
     int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
+    close(gate[1]);
+    char c = 0;
+    while (rc == 0 && (read(gate[0], &c, 1) < 0 && errno == EINTR)) {
+    }
+    close(gate[0]);
     if (rc != 0) {
         return std::string("cannot start ") + argv[0] + ": " + strerror(rc);
     }
@@ -101,4 +117,36 @@ std::vector<std::string> sandbox_env(const std::string &root, const std::string 
     env.push_back("PATH=" + path);
     env.push_back("MNG_ROOT=" + root);
     return env;
+}
+
+std::vector<std::string> launched(std::vector<std::string> argv)
+{
+    const char *env = getenv("MNG_LAUNCHER");
+    std::istringstream words(env != nullptr ? env : "");
+    std::vector<std::string> out;
+    for (std::string w; words >> w;) {
+        out.push_back(w);
+    }
+    if (out.empty()) {
+        return argv;
+    }
+    if (out[0].find('/') == std::string::npos) {
+        const char *path = getenv("PATH");
+        std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+        for (std::string dir; std::getline(dirs, dir, ':');) {
+            std::string candidate = (dir.empty() ? "." : dir) + "/" + out[0];
+            if (access(candidate.c_str(), X_OK) == 0) {
+                out[0] = candidate;
+                break;
+            }
+        }
+    }
+    out.insert(out.end(), argv.begin(), argv.end());
+    return out;
+}
+
+bool launcher_set()
+{
+    const char *env = getenv("MNG_LAUNCHER");
+    return env != nullptr && env[strspn(env, " \t")] != '\0';
 }

@@ -34,6 +34,17 @@ class ChildProcess
     int status_ = 0;
 };
 
+// `argv` of one of the project's own programs (mng, mngctl, mng-peers, the
+// test managers) behind the launcher named by MNG_LAUNCHER, words split at
+// blanks, e.g. "qemu-arm -L /usr/arm-linux-gnueabihf" when the programs are
+// built for the board; unset or empty runs them directly. A launcher without
+// a slash is looked up on PATH. Stubs, scripts and other programs never go
+// through it.
+std::vector<std::string> launched(std::vector<std::string> argv);
+// True when MNG_LAUNCHER names a launcher: the project's programs then run
+// emulated, later than natively but never earlier.
+bool launcher_set();
+
 // This process's environment with MNG_ROOT set to `root` and `stub_dir` first
 // on PATH.
 std::vector<std::string> sandbox_env(const std::string &root, const std::string &stub_dir);

@@ -101,7 +101,7 @@ bool MngHarness::start(const MngOptions &opts)
 
     std::vector<std::string> argv = {opts.binary};
     argv.insert(argv.end(), opts.args.begin(), opts.args.end());
-    std::string err = proc_.start(argv, sandbox_env(sb_.root(), sb_.stub_dir()), sb_.root(), output_path());
+    std::string err = proc_.start(launched(argv), sandbox_env(sb_.root(), sb_.stub_dir()), sb_.root(), output_path());
     if (!err.empty()) {
         fail_start(err, "");
         return false;

@@ -1,13 +1,16 @@
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <thread>
 #include <vector>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "sys/sys_cmd.h"
+#include "sys/sys_cmd_bg.h"
 #include "tests/support/sandbox.h"
 
 namespace fs = std::filesystem;
@@ -115,4 +118,35 @@ TEST_F(SysCmdTest, ChildClosingItsInputEarlyNeitherKillsNorChangesSignalHandling
     sigset_t mask;
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
     EXPECT_FALSE(sigismember(&mask, SIGPIPE));
+}
+
+// A background program runs in a session of its own and, once it ends, is
+// reaped without the caller waiting: no zombie stays in the process table.
+TEST_F(SysCmdTest, BackgroundFormStartsADetachedProgramAndLeavesNoZombie)
+{
+    ASSERT_EQ(sys_cmd_argv_background({"sh", "-c", "cat /proc/$$/stat > bg.tmp && mv bg.tmp bg.txt"}), 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists("bg.txt") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream f("bg.txt");
+    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(stat.empty());
+    // Fields after the command name: state, parent, process group, session.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    char state = 0;
+    pid_t ppid = 0, pgrp = 0, sid = 0;
+    rest >> state >> ppid >> pgrp >> sid;
+    pid_t pid = std::stoi(stat);
+    EXPECT_EQ(sid, pid);
+    EXPECT_NE(sid, getsid(0));
+    std::string proc = "/proc/" + std::to_string(pid);
+    while (fs::exists(proc) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(fs::exists(proc)) << "the ended program is still in the process table";
+
+    EXPECT_EQ(sys_cmd_argv_background({"/nonexistent/program"}), -1);
+    EXPECT_EQ(sys_cmd_argv_background({"no-such-program-on-path"}), -1);
+    EXPECT_EQ(sys_cmd_argv_background({}), -1);
 }

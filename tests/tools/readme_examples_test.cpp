@@ -49,10 +49,15 @@ std::vector<example> readme_examples()
 std::pair<int, std::string> run(const std::string &line, const std::string &root)
 {
     std::string cmd = "root='" + root + "'; cd '" + std::string(MNG_SOURCE_DIR) + "'; " + line + " 2>&1";
-    // The README names the default build tree; a test of another tree runs its own binaries.
+    // The README names the default build tree; a test of another tree runs its
+    // own binaries, through the launcher when they are built for the board.
     const std::string prefix = "build/bin/";
     if (cmd.find(prefix) != std::string::npos) {
-        cmd.replace(cmd.find(prefix), prefix.size(), std::string(MNG_BIN_DIR) + "/");
+        std::string launcher;
+        for (const std::string &w : launched({})) {
+            launcher += w + " ";
+        }
+        cmd.replace(cmd.find(prefix), prefix.size(), launcher + MNG_BIN_DIR + "/");
     }
     FILE *p = popen(cmd.c_str(), "r");
     std::string out;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "sys/sys_cmd.h"
+#include "tests/support/child_process.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ ToolRun run_tool(const std::string &tool, const std::vector<std::string> &args, 
     r.out = out.c_str();
     r.err = err.c_str();
     ToolRun run;
-    run.status = sys_cmd_argv(argv, r);
+    run.status = sys_cmd_argv(launched(argv), r);
     run.out = slurp(out);
     run.err = slurp(err);
     return run;
