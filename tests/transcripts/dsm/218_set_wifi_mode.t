@@ -6,7 +6,7 @@ dsm expect 99 --u32 1
 dsm ask 217
 dsm expect 51 --u32 2
 dsm ask 218 --u32 1
-misc expect 63 --strn 20 receiver --u32 2 --strn 20 12345678 --u32 1
+misc expect 63 --strn 20 GNSS-SN10001 --u32 2 --strn 20 12345678 --u32 1
 misc answer 63 --u32 1
 dsm expect 99 --u32 1
 # Neither mode: refused at once.
