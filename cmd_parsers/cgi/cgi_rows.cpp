@@ -6,6 +6,7 @@
 #include "cmd_parsers/cgi/cgi_payloads.h"
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_rows.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
@@ -15,119 +16,6 @@
 namespace
 {
 constexpr uint32_t GNSS = VT_MOD_ID_GNSS, DSM = VT_MOD_ID_DSM, MISC = VT_MOD_ID_MISC, FILE_ = VT_MOD_ID_FILE;
-
-// Row makers, one per shape; the rows below read like the family's tables.
-struct rd {
-    req_read_fn fn;
-    const char *name;
-};
-struct wr {
-    req_write_fn fn;
-    const char *name;
-};
-// clang-format off
-#define RD(T, fn) rd{req_read_value<T, fn>, #fn}
-#define RDF(fn) rd{fn, #fn}
-#define WR(T, fn) wr{req_write_value<T, fn>, #fn}
-#define WRF(fn) wr{fn, #fn}
-// clang-format on
-constexpr wr kNoWrite = {nullptr, nullptr};
-
-constexpr req_row query(uint32_t id, const char *verb, uint32_t answer_id, uint32_t answer_len, const char *name,
-                        rd read)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_QUERY,
-            .answer_id = answer_id,
-            .answer_len = answer_len,
-            .answer_name = name,
-            .read = read.fn,
-            .read_name = read.name};
-}
-
-// A query of one link, server, stream or port named by the request.
-constexpr req_row query_of(uint32_t id, const char *verb, uint32_t req_len, uint32_t answer_id, uint32_t answer_len,
-                           const char *name, req_parser_fn parser)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_CUSTOM,
-            .req_len = req_len,
-            .answer_id = answer_id,
-            .answer_len = answer_len,
-            .answer_name = name,
-            .parser = parser};
-}
-
-constexpr req_row setting(uint32_t id, const char *verb, uint32_t req_len, wr write)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_SET,
-            .req_len = req_len,
-            .answer_len = 4,
-            .write = write.fn,
-            .write_name = write.name};
-}
-
-struct fwd {
-    uint32_t mod;
-    uint32_t cmd;
-    uint32_t len;
-    const char *name;
-};
-
-constexpr req_row fwd_set(uint32_t id, const char *verb, uint32_t req_len, fwd to, req_wait wait, wr write = kNoWrite,
-                          req_build_fn build = nullptr, req_after_fn after = nullptr, uint32_t answer_id = 0)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_FWD_SET,
-            .req_len = req_len,
-            .answer_id = answer_id,
-            .answer_len = 4,
-            .write = write.fn,
-            .write_name = write.name,
-            .owner_mod = to.mod,
-            .owner_cmd = to.cmd,
-            .fwd_len = to.len,
-            .owner_cmd_name = to.name,
-            .wait = wait,
-            .build = build,
-            .after = after};
-}
-
-constexpr req_row fwd_query(uint32_t id, const char *verb, uint32_t answer_id, uint32_t answer_len, const char *name,
-                            fwd to, req_wait wait, req_build_fn build = nullptr)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_FWD_QUERY,
-            .req_len = to.len,
-            .answer_id = answer_id,
-            .answer_len = answer_len,
-            .answer_name = name,
-            .owner_mod = to.mod,
-            .owner_cmd = to.cmd,
-            .fwd_len = to.len,
-            .owner_cmd_name = to.name,
-            .wait = wait,
-            .build = build};
-}
-
-constexpr req_row notify(uint32_t id, const char *verb, fwd to)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_NOTIFY,
-            .req_len = to.len,
-            .owner_mod = to.mod,
-            .owner_cmd = to.cmd,
-            .fwd_len = to.len,
-            .owner_cmd_name = to.name,
-            .no_answer = true};
-}
 
 // answer_id 0: the set result 105; answer_len 0 with an answer id: the member's size.
 constexpr req_row member(uint32_t id, const char *verb, uint32_t req_len, uint32_t answer_id, uint32_t answer_len,
@@ -141,11 +29,6 @@ constexpr req_row member(uint32_t id, const char *verb, uint32_t req_len, uint32
             .answer_len = answer_len,
             .after = after,
             .parser = parser};
-}
-
-constexpr req_row silent(uint32_t id, const char *verb, uint32_t req_len, req_parser_fn parser)
-{
-    return {.cmd_id = id, .verb = verb, .shape = REQ_CUSTOM, .req_len = req_len, .parser = parser, .no_answer = true};
 }
 
 constexpr uint32_t kPathReq = 256; // an uploaded file's path, zero-terminated

@@ -3,6 +3,7 @@
 
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_rows.h"
 #include "cmd_parsers/req_tables.h"
 #include "cmd_parsers/ui/ui_members.h"
 #include "cmd_parsers/ui/ui_payloads.h"
@@ -13,116 +14,6 @@
 namespace
 {
 constexpr uint32_t kGnss = VT_MOD_ID_GNSS, kDsm = VT_MOD_ID_DSM, kMisc = VT_MOD_ID_MISC;
-
-struct rd {
-    req_read_fn fn;
-    const char *name;
-};
-struct wr {
-    req_write_fn fn;
-    const char *name;
-};
-// The owning module's command a forwarded row sends.
-struct fwd {
-    uint32_t mod;
-    uint32_t cmd;
-    uint32_t len;
-    const char *name;
-};
-#define RD(T, fn)                                                                                                      \
-    rd                                                                                                                 \
-    {                                                                                                                  \
-        req_read_value<T, fn>, #fn                                                                                     \
-    }
-#define WR(T, fn)                                                                                                      \
-    wr                                                                                                                 \
-    {                                                                                                                  \
-        req_write_value<T, fn>, #fn                                                                                    \
-    }
-#define RDF(fn)                                                                                                        \
-    rd                                                                                                                 \
-    {                                                                                                                  \
-        fn, #fn                                                                                                        \
-    }
-#define WRF(fn)                                                                                                        \
-    wr                                                                                                                 \
-    {                                                                                                                  \
-        fn, #fn                                                                                                        \
-    }
-constexpr wr kNoWrite = {nullptr, nullptr};
-
-constexpr req_row query(uint32_t id, const char *verb, uint32_t answer_id, uint32_t answer_len, const char *name, rd r)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_QUERY,
-            .answer_id = answer_id,
-            .answer_len = answer_len,
-            .answer_name = name,
-            .read = r.fn,
-            .read_name = r.name};
-}
-
-// A query whose request names the record to read (a stream, a port, a link).
-constexpr req_row query_of(uint32_t id, const char *verb, uint32_t req_len, uint32_t answer_id, uint32_t answer_len,
-                           const char *name, req_parser_fn fn)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_CUSTOM,
-            .req_len = req_len,
-            .answer_id = answer_id,
-            .answer_len = answer_len,
-            .answer_name = name,
-            .parser = fn};
-}
-
-constexpr req_row setting(uint32_t id, const char *verb, uint32_t req_len, wr w)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_SET,
-            .req_len = req_len,
-            .answer_len = 4,
-            .write = w.fn,
-            .write_name = w.name};
-}
-
-constexpr req_row fwd_set(uint32_t id, const char *verb, uint32_t req_len, fwd to, req_wait wait, wr w = kNoWrite,
-                          req_build_fn build = nullptr, req_after_fn after = nullptr)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_FWD_SET,
-            .req_len = req_len,
-            .answer_len = 4,
-            .write = w.fn,
-            .write_name = w.name,
-            .owner_mod = to.mod,
-            .owner_cmd = to.cmd,
-            .fwd_len = to.len,
-            .owner_cmd_name = to.name,
-            .wait = wait,
-            .build = build,
-            .after = after};
-}
-
-constexpr req_row fwd_query(uint32_t id, const char *verb, uint32_t answer_id, uint32_t answer_len, const char *name,
-                            fwd to, req_wait wait)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_FWD_QUERY,
-            .req_len = to.len,
-            .answer_id = answer_id,
-            .answer_len = answer_len,
-            .answer_name = name,
-            .owner_mod = to.mod,
-            .owner_cmd = to.cmd,
-            .fwd_len = to.len,
-            .owner_cmd_name = to.name,
-            .wait = wait};
-}
 
 // An own member answered with a set result; `to` and `wait` name the first
 // command of a chain and its budget.
@@ -143,11 +34,6 @@ constexpr req_row member(uint32_t id, const char *verb, uint32_t req_len, req_pa
             .parser = fn};
 }
 
-constexpr req_row never_answered(uint32_t id, const char *verb, uint32_t req_len, req_parser_fn fn)
-{
-    return {.cmd_id = id, .verb = verb, .shape = REQ_CUSTOM, .req_len = req_len, .parser = fn, .no_answer = true};
-}
-
 const req_row kUiRows[] = {
     {.cmd_id = 281,
      .verb = "get_power_status",
@@ -162,7 +48,7 @@ const req_row kUiRows[] = {
      .owner_cmd_name = "GET_POWER_STATUS",
      .wait = wait_single(98),
      .parser = ui_get_power_status},
-    never_answered(282, "set_reboot_system", 4, ui_set_reboot_system),
+    silent(282, "set_reboot_system", 4, ui_set_reboot_system),
     member(283, "set_eth_ip", sizeof(ui_eth_ip), ui_set_eth_ip),
     query(284, "get_eth_ip", 53, 20, "ETH_IP", RDF(ui_read_eth_ip)),
     query(285, "get_disk_info", 54, 20, "DISK_INFO", RDF(ui_read_disk_info)),
@@ -173,9 +59,9 @@ const req_row kUiRows[] = {
     query(290, "get_base_position", 58, 28, "BASE_POSITION", RDF(ui_read_base_position)),
     fwd_set(291, "set_base_position", 28, {kGnss, 43, 28, "SET_BASE_POSITION"}, wait_single(80),
             WRF(ui_write_base_position), ui_build_base_position),
-    never_answered(292, "set_power_off", 4, ui_set_power_off),
+    silent(292, "set_power_off", 4, ui_set_power_off),
     member(293, "set_http_port", 2, ui_set_http_port, ui_after_http_port),
-    never_answered(294, "set_resume_factory", 4, ui_set_resume_factory),
+    silent(294, "set_resume_factory", 4, ui_set_resume_factory),
     query(295, "get_3g_dial_para", 72, 342, "3G_DIAL_PARA", RDF(ui_read_3g_dial_para)),
     fwd_set(299, "set_radio_air_baud", 4, {kMisc, 53, 4, "SET_RADIO_AIR_BAUD"}, wait_single(99),
             WR(uint32_t, conf_set_radio_air_baud)),
