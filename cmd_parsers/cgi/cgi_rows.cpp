@@ -6,6 +6,7 @@
 #include "cmd_parsers/cgi/cgi_payloads.h"
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_power_status.h"
 #include "cmd_parsers/req_rows.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
@@ -185,7 +186,19 @@ const req_row kCgiRows[] = {
     query_of(113, "get_sub_gnss_data_for_dsm", 16, 115, 16, "SUB_GNSS_DATA_FOR_DSM", cgi_query_port_sub),
     // --- power
     silent(114, "set_power_off", 4, cgi_to_mng_cmd__set_power_off__parser),
-    fwd_query(115, "get_power_status", 106, 20, "POWER_STATUS", {MISC, 73, 4, "GET_POWER_STATUS"}, wait_single(98)),
+    {.cmd_id = 115,
+     .verb = "get_power_status",
+     .shape = REQ_CUSTOM,
+     .req_len = 4,
+     .answer_id = 106,
+     .answer_len = 20,
+     .answer_name = "POWER_STATUS",
+     .owner_mod = MISC,
+     .owner_cmd = 73,
+     .fwd_len = 4,
+     .owner_cmd_name = "GET_POWER_STATUS",
+     .wait = wait_single(98),
+     .parser = req_get_power_status},
     silent(116, "set_reboot_system", 4, cgi_to_mng_cmd__set_reboot_system__parser),
     // --- mail alerts, web and FTP servers
     setting(117, "set_mail_alert_able", 4, WR(uint32_t, conf_set_mail_alert_enable)),

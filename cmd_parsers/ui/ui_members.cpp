@@ -348,14 +348,6 @@ int ui_build_3g_power_on(const req_ctx &, uint8_t *out, uint32_t *len, uint32_t 
 
 // ---- own parsers -------------------------------------------------------------------
 
-req_reply ui_get_power_status(const req_ctx &ctx)
-{
-    power_status_requester req{VT_MOD_ID_UI, ctx.row->answer_id, ctx.act_id, ctx.cmd_id, ctx.row->wait.first};
-    int rc = power_status_query_start(req);
-    static const uint8_t kNone[1] = {};
-    return rc == 0 ? reply_deferred() : (rc == -2 ? reply_payload(kNone, 0) : reply_drop());
-}
-
 req_reply ui_set_reboot_system(const req_ctx &)
 {
     system_reboot_now();

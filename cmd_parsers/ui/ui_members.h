@@ -46,7 +46,6 @@ int ui_build_link_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t
 int ui_build_3g_power_on(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 
 // Own parsers.
-req_reply ui_get_power_status(const req_ctx &ctx);
 req_reply ui_set_reboot_system(const req_ctx &ctx);
 req_reply ui_set_eth_ip(const req_ctx &ctx);
 req_reply ui_set_power_off(const req_ctx &ctx);

@@ -3,6 +3,7 @@
 
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_power_status.h"
 #include "cmd_parsers/req_rows.h"
 #include "cmd_parsers/req_tables.h"
 #include "cmd_parsers/ui/ui_members.h"
@@ -47,7 +48,7 @@ const req_row kUiRows[] = {
      .fwd_len = 4,
      .owner_cmd_name = "GET_POWER_STATUS",
      .wait = wait_single(98),
-     .parser = ui_get_power_status},
+     .parser = req_get_power_status},
     silent(282, "set_reboot_system", 4, ui_set_reboot_system),
     member(283, "set_eth_ip", sizeof(ui_eth_ip), ui_set_eth_ip),
     query(284, "get_eth_ip", 53, 20, "ETH_IP", RDF(ui_read_eth_ip)),

@@ -1,4 +1,4 @@
-// The panel's power-status query and the stored PPP range in the running
+// The panel's and the web's power-status queries and the stored PPP range in the running
 // manager: a low battery reported twice in a row sends one mail to a loopback
 // SMTP server; the PPP window takes the stored range, an old 100 becoming 5.
 #include <chrono>
@@ -26,14 +26,20 @@ bool wait_for(const std::function<bool()> &cond, std::chrono::milliseconds timeo
     return cond();
 }
 
-// One panel power-status query answered by misc with a battery level.
-void ask_power_status(MngHarness &mng, uint32_t act, float battery)
+// Who asks the power status: the panel (281, answer 48) or the web (115, answer 106).
+struct asker {
+    uint32_t mod, cmd, answer;
+};
+constexpr asker kPanel = {5, 281, 48}, kWeb = {6, 115, 106};
+
+// One power-status query answered by misc with a battery level.
+void ask_power_status(MngHarness &mng, uint32_t act, float battery, asker who = kPanel)
 {
-    ASSERT_EQ(mng.peer(5).ask(act, 281, Payload()), 0);
+    ASSERT_EQ(mng.peer(who.mod).ask(act, who.cmd, Payload()), 0);
     auto fwd = mng.peer(3).recv_cmd(73, 2000ms);
     ASSERT_TRUE(fwd);
     ASSERT_EQ(mng.peer(3).answer(fwd->act_id, 73, Payload().u32(1).f32(battery).f32(0).u32(0).u32(0)), 0);
-    auto ans = mng.peer(5).recv_cmd(48, 2000ms);
+    auto ans = mng.peer(who.mod).recv_cmd(who.answer, 2000ms);
     ASSERT_TRUE(ans);
     EXPECT_EQ(ans->act_id, act);
     EXPECT_EQ(ans->data.size(), 20u);
@@ -67,7 +73,7 @@ TEST(UiPowerStatus, LowBatteryTwiceSendsOneMail)
     ask_power_status(mng, 2, 10.0f); // low once: not yet
     std::this_thread::sleep_for(500ms);
     EXPECT_FALSE(sb.exists("/1.mail"));
-    ask_power_status(mng, 3, 9.0f); // low twice: the mail
+    ask_power_status(mng, 3, 9.0f, kWeb); // low twice, the second time seen by the web: the mail
     ASSERT_TRUE(wait_for([&] { return sb.exists("/1.mail"); }, 10000ms)) << mng.output();
     EXPECT_NE(sb.read_file("/1.mail").find("Bat 9.00%"), std::string::npos) << sb.read_file("/1.mail");
     ask_power_status(mng, 4, 8.0f); // still low: no second mail yet
