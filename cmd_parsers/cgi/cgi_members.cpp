@@ -5,6 +5,7 @@
 #include "action/cgi_config_file.h"
 #include "action/cgi_eth.h"
 #include "action/cgi_port_sub.h"
+#include "action/datalink_mode.h"
 #include "action/mng_action__atmospherium.h"
 #include "cmd_parsers/cgi/cgi_payloads.h"
 #include "conf/conf_accessors.h"
@@ -14,9 +15,6 @@
 #include "framework/vt_module_ids.h"
 #include "sys/server_ctl.h"
 #include "sys/sys_cmd.h"
-#if __has_include("action/init_steps.h")
-#include "action/init_steps.h"
-#endif
 
 namespace
 {
@@ -191,25 +189,6 @@ req_reply cgi_to_mng_cmd__set_firmware_update__parser(const req_ctx &ctx)
 // Data-link mode: stored, then the radio (1) or the network link (3) started.
 req_reply cgi_to_mng_cmd__set_datalink_mode__parser(const req_ctx &ctx)
 {
-    uint32_t mode = word(ctx);
-    if (conf_set_link_mode(mode) != 0) {
-        VT_LOG(VT_LOG_ERROR, "conf_set_link_mode( %d ) failure\n", static_cast<int>(mode));
-        return reply_none();
-    }
-#if __has_include("action/init_steps.h")
-    if (mode == 1 && mng_init__radio() != 0) {
-        VT_LOG(VT_LOG_ERROR, "mng_init__radio() failure \n");
-    }
-    if (mode == 3 && mng_init__netlink() != 0) {
-        VT_LOG(VT_LOG_ERROR, "mng_init__netlink() failure \n");
-    }
-#else
-    // TODO: the start-up steps of the radio and the network link are not in
-    // this tree yet; the mode is stored and takes effect at the next start.
-    if (mode == 1 || mode == 3) {
-        VT_LOG(VT_LOG_INFO, "TODO datalink mode( %d ) stored; its start-up step is not available yet\n",
-               static_cast<int>(mode));
-    }
-#endif
+    mng_set_datalink_mode(word(ctx));
     return reply_none();
 }

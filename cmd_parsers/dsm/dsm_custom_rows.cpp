@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "action/cgi_port_sub.h"
+#include "action/datalink_mode.h"
 #include "action/radio_twice.h"
 #include "action/system_reboot.h"
 #include "cmd_parsers/dsm/dsm_payloads.h"
@@ -123,10 +124,7 @@ req_reply dsm_to_mng_cmd__recv_ptu_dat__parser(const req_ctx &ctx)
 
 req_reply dsm_to_mng_cmd__set_datalink_mode__parser(const req_ctx &ctx)
 {
-    uint32_t mode = word(ctx);
-    if (conf_set_link_mode(mode) != 0) {
-        VT_LOG(VT_LOG_ERROR, "conf_set_link_mode( %d ) failure\n", static_cast<int>(mode));
-    }
+    mng_set_datalink_mode(word(ctx));
     return reply_none();
 }
 
