@@ -2,8 +2,9 @@
 // requests to the real manager for SOAK_SECONDS (default 120) while the owning
 // modules answer accepted, refused, late (after the timeout) or never. At the
 // end every request that is answered got exactly one answer with its own
-// act_id, none of the others got one, the manager's actions and timeouts are
-// back to where they were, its private memory did not grow beyond noise and
+// act_id, none of the others got one, no forwarded request's action or kept
+// slot is left and the long-lived actions are no more than before, the
+// manager's private memory did not grow beyond noise and
 // the configuration file is valid JSON. Prints the counts; exit 1 on a fault.
 #include <atomic>
 #include <chrono>
@@ -294,7 +295,8 @@ int main()
         }
     }
     // The two diagnostic lines: before the traffic and after it.
-    std::regex diag("mng diag: actions in use (\\d+), timeouts armed (\\d+), kept requests (\\d+)");
+    std::regex diag(
+        "mng diag: actions in use (\\d+), timeouts armed (\\d+), kept requests (\\d+), requests in flight (\\d+)");
     std::vector<std::smatch> lines;
     for (auto it = std::sregex_iterator(out.begin(), out.end(), diag); it != std::sregex_iterator(); ++it) {
         lines.push_back(*it);
@@ -330,10 +332,17 @@ int main()
         no_answer, unexpected.load(), wrong_act.load());
     bool diag_ok = lines.size() >= 2;
     if (diag_ok) {
-        printf("manager before: actions %s, timeouts %s, kept %s; after: actions %s, timeouts %s, kept %s\n",
-               lines.front()[1].str().c_str(), lines.front()[2].str().c_str(), lines.front()[3].str().c_str(),
-               lines.back()[1].str().c_str(), lines.back()[2].str().c_str(), lines.back()[3].str().c_str());
-        diag_ok = lines.front()[1] == lines.back()[1] && lines.front()[2] == lines.back()[2] && lines.back()[3] == "0";
+        auto num = [](const std::ssub_match &m) { return std::stol(m.str()); };
+        printf(
+            "manager before: actions %s, timeouts %s, kept %s, in flight %s; after: actions %s, timeouts %s, kept %s, "
+            "in flight %s\n",
+            lines.front()[1].str().c_str(), lines.front()[2].str().c_str(), lines.front()[3].str().c_str(),
+            lines.front()[4].str().c_str(), lines.back()[1].str().c_str(), lines.back()[2].str().c_str(),
+            lines.back()[3].str().c_str(), lines.back()[4].str().c_str());
+        // Every request's action and kept slot ended; the long-lived actions
+        // (start-up ones may end meanwhile) are no more than before.
+        diag_ok = num(lines.back()[4]) == 0 && num(lines.back()[3]) == 0 &&
+                  num(lines.back()[1]) <= num(lines.front()[1]) && num(lines.back()[2]) <= num(lines.front()[2]);
     } else {
         printf("manager diagnostics lines missing\n");
     }

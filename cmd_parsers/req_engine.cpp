@@ -46,6 +46,8 @@ struct kept_slot {
 };
 kept_slot g_kept[kKeptSlots] = {};
 
+uint32_t g_in_flight = 0; // engine actions of forwarded requests not yet ended
+
 uint8_t g_param[VT_CMD_DAT_MAX];   // request parameter, zero-padded
 uint8_t g_payload[VT_CMD_DAT_MAX]; // outgoing payloads
 
@@ -239,6 +241,7 @@ const uint8_t *kept_data(req_priv *priv)
 // Releases the timeout entry and the kept slot, then frees the action.
 int finish_action(req_priv *priv, vt_action *act)
 {
+    --g_in_flight;
     if (priv->big >= 0 && priv->big < static_cast<int32_t>(kKeptSlots)) {
         g_kept[priv->big].used = false;
         priv->big = -1;
@@ -263,6 +266,7 @@ int run_forward(const req_ctx &ctx, const row_ref &r)
                __LINE__);
         return -1;
     }
+    ++g_in_flight;
     act->type = g_type_of_cmd[row.cmd_id];
     act->req_cmd_id = ctx.cmd_id;
     act->req_act_id = ctx.act_id;
@@ -276,6 +280,7 @@ int run_forward(const req_ctx &ctx, const row_ref &r)
         if (priv->big < 0) {
             VT_LOG(VT_LOG_ERROR, "no room to keep the %u-byte request %u\n", static_cast<unsigned>(ctx.param_len),
                    static_cast<unsigned>(ctx.cmd_id));
+            --g_in_flight;
             vt_action_free(act);
             answer_failure(ctx.requester, ctx.act_id, r, 2);
             return -1;
@@ -292,6 +297,7 @@ int run_forward(const req_ctx &ctx, const row_ref &r)
         if (priv->big >= 0) {
             g_kept[priv->big].used = false;
         }
+        --g_in_flight;
         vt_action_free(act);
         return -1;
     }
@@ -308,6 +314,7 @@ int run_forward(const req_ctx &ctx, const row_ref &r)
         if (priv->big >= 0) {
             g_kept[priv->big].used = false;
         }
+        --g_in_flight;
         if (vt_action_free(act) != 0) {
             vt_log(VT_LOG_ERROR, "%s %d : vt_action_free > err \n", fn.text, __LINE__);
         }
@@ -617,6 +624,11 @@ const req_row *req_engine_row(uint32_t cmd_id, const req_family **family)
     return g_by_cmd[cmd_id].row;
 }
 
+uint32_t req_engine_in_flight()
+{
+    return g_in_flight;
+}
+
 uint32_t req_engine_kept_in_use()
 {
     return static_cast<uint32_t>(
@@ -632,6 +644,7 @@ void req_engine_reset()
         k.used = false;
     }
     g_next_type = 1;
+    g_in_flight = 0;
 }
 
 int req_answer(const req_ctx &ctx, uint32_t answer_id, const void *data, uint32_t len)

@@ -175,6 +175,8 @@ int req_engine_register(const req_table *const *tables, uint32_t count);
 uint32_t req_engine_action_type(uint32_t cmd_id);
 // The registered row of a command id, and its family (nullptr when none).
 const req_row *req_engine_row(uint32_t cmd_id, const req_family **family = nullptr);
+// Forwarded requests whose action has not ended yet.
+uint32_t req_engine_in_flight();
 // Kept-pool slots in use (0 when every forwarded request has ended).
 uint32_t req_engine_kept_in_use();
 // Engine state back to empty (tests).

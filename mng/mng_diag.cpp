@@ -24,9 +24,10 @@ int mng_diag_task()
         return -1;
     }
     g_asked = 0;
-    char line[128];
-    snprintf(line, sizeof(line), "mng diag: actions in use %u, timeouts armed %u, kept requests %u\n",
-             vt_action_in_use_count(), vt_outtime_armed_count(), req_engine_kept_in_use());
+    char line[160];
+    snprintf(line, sizeof(line),
+             "mng diag: actions in use %u, timeouts armed %u, kept requests %u, requests in flight %u\n",
+             vt_action_in_use_count(), vt_outtime_armed_count(), req_engine_kept_in_use(), req_engine_in_flight());
     VT_LOG(VT_LOG_INFO, "%s", line);
     fputs(line, stdout);
     fflush(stdout);

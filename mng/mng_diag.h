@@ -1,5 +1,6 @@
 // Diagnostics on demand: SIGUSR1 makes the main loop print one line with the
-// actions in use, the armed timeouts and the kept requests, to the log and to
+// actions in use, the armed timeouts, the kept requests and the forwarded
+// requests still in flight, to the log and to
 // standard output (what a soak run or a field engineer reads).
 #pragma once
 
