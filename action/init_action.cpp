@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "action/init_specs.h"
+#include "action/init_rows.h"
 #include "action/init_steps.h"
 #include "framework/vt_action_types.h"
 #include "framework/vt_command.h"
@@ -13,7 +13,7 @@
 
 namespace
 {
-const init_spec *const kInitSpecs[] = {
+const init_row *const kInitSpecs[] = {
     &kInitBt, &kInitModem, &kInitWifi, &kInitRadio, &kInitGnss, &kInitTime, &kInitUart, &kInitDatalink, &kInitNetserver,
 };
 
@@ -31,9 +31,9 @@ int release(vt_action *act)
     return release_action_outtime(*vt_action_outtime_entry(act), act);
 }
 
-int stop(vt_action *act, const init_spec *spec)
+int stop(vt_action *act, const init_row *row)
 {
-    log_line(VT_LOG_ERROR, spec->stop_line != nullptr ? spec->stop_line : spec->failure_line);
+    log_line(VT_LOG_ERROR, row->stop_line != nullptr ? row->stop_line : row->failure_line);
     return release(act);
 }
 } // namespace
@@ -47,9 +47,9 @@ uint32_t init_answer_word(const uint8_t *dat, uint32_t len, uint32_t offset)
     return v;
 }
 
-const init_spec *init_spec_of(uint32_t type)
+const init_row *init_row_of(uint32_t type)
 {
-    for (const init_spec *s : kInitSpecs) {
+    for (const init_row *s : kInitSpecs) {
         if (s->type == type) {
             return s;
         }
@@ -59,34 +59,34 @@ const init_spec *init_spec_of(uint32_t type)
 
 int init_action_give_up(vt_action *act)
 {
-    const init_spec *spec = init_spec_of(act->type);
-    if (spec != nullptr) {
-        log_line(VT_LOG_ERROR, spec->timeout_line);
-        log_line(VT_LOG_ERROR, spec->failure_line);
+    const init_row *row = init_row_of(act->type);
+    if (row != nullptr) {
+        log_line(VT_LOG_ERROR, row->timeout_line);
+        log_line(VT_LOG_ERROR, row->failure_line);
     }
     return release(act);
 }
 
 int init_action_send_stage(vt_action *act, uint32_t stage)
 {
-    const init_spec *spec = init_spec_of(act->type);
-    if (spec == nullptr || stage >= spec->stage_count) {
+    const init_row *row = init_row_of(act->type);
+    if (row == nullptr || stage >= row->stage_count) {
         return -1;
     }
-    const init_stage &st = spec->stages[stage];
+    const init_stage &st = row->stages[stage];
     auto *p = vt_action_priv<init_priv>(act);
     p->stage = stage;
     static uint8_t buf[VT_CMD_DAT_MAX];
     std::memset(buf, 0, sizeof(buf));
     uint32_t len = 0, cmd = st.cmd;
     if (st.build != nullptr && st.build(buf, &len, &cmd) != 0) {
-        log_line(VT_LOG_ERROR, spec->failure_line);
+        log_line(VT_LOG_ERROR, row->failure_line);
         release(act);
         return -1;
     }
     if (manager_ask_command_send(st.mod, act->act_id, cmd, buf, len) != 0) {
         VT_LOG(VT_LOG_ERROR, "send to module %u command %u failure\n", st.mod, cmd);
-        log_line(VT_LOG_ERROR, spec->failure_line);
+        log_line(VT_LOG_ERROR, row->failure_line);
         release(act);
         return -1;
     }
@@ -98,17 +98,17 @@ int init_action_send_stage(vt_action *act, uint32_t stage)
 
 int init_action_start(uint32_t type, uint32_t first_stage, vt_action **out)
 {
-    const init_spec *spec = init_spec_of(type);
-    if (spec == nullptr) {
+    const init_row *row = init_row_of(type);
+    if (row == nullptr) {
         return -1;
     }
     vt_action *act = nullptr;
-    if (vt_action_start(type, 0, VT_ACT_ID_NONE, spec->first_ticks, &act) != 0) {
+    if (vt_action_start(type, 0, VT_ACT_ID_NONE, row->first_ticks, &act) != 0) {
         VT_LOG(VT_LOG_ERROR, "action_allocate > err\n");
         return -1;
     }
     auto *p = vt_action_priv<init_priv>(act);
-    p->budget = spec->budget - spec->start_cost;
+    p->budget = row->budget - row->start_cost;
     p->stage = first_stage;
     p->retry = 0;
     p->pending = 0;
@@ -116,15 +116,15 @@ int init_action_start(uint32_t type, uint32_t first_stage, vt_action **out)
     if (out != nullptr) {
         *out = act;
     }
-    if (spec->fan_out != nullptr) {
-        int sent = spec->fan_out(act);
+    if (row->fan_out != nullptr) {
+        int sent = row->fan_out(act);
         if (sent < 0) {
-            log_line(VT_LOG_ERROR, spec->failure_line);
+            log_line(VT_LOG_ERROR, row->failure_line);
             release(act);
             return -1;
         }
         if (sent == 0) {
-            log_line(VT_LOG_INFO, spec->empty_line);
+            log_line(VT_LOG_INFO, row->empty_line);
             release(act);
             return 0;
         }
@@ -132,10 +132,10 @@ int init_action_start(uint32_t type, uint32_t first_stage, vt_action **out)
         return 0;
     }
     // The first stage keeps the row's first deadline.
-    const init_stage &st = spec->stages[first_stage];
+    const init_stage &st = row->stages[first_stage];
     int rc = init_action_send_stage(act, first_stage);
-    if (rc == 0 && st.ticks != 0 && st.ticks != spec->first_ticks) {
-        vt_chang_one_outtime_action(p->entry, spec->first_ticks, &act->act_id);
+    if (rc == 0 && st.ticks != 0 && st.ticks != row->first_ticks) {
+        vt_chang_one_outtime_action(p->entry, row->first_ticks, &act->act_id);
     }
     return rc;
 }
@@ -146,8 +146,8 @@ int init_action__answer(const uint8_t *pkg, vt_action *act)
         VT_LOG(VT_LOG_ERROR, "parameter error\n");
         return -1;
     }
-    const init_spec *spec = init_spec_of(act->type);
-    if (spec == nullptr) {
+    const init_row *row = init_row_of(act->type);
+    if (row == nullptr) {
         VT_LOG(VT_LOG_ERROR, "action type is wrong : %d\n", static_cast<int>(act->type));
         return -1;
     }
@@ -159,20 +159,20 @@ int init_action__answer(const uint8_t *pkg, vt_action *act)
     }
     len = len > VT_CMD_DAT_MAX ? VT_CMD_DAT_MAX : len;
     auto *p = vt_action_priv<init_priv>(act);
-    if (spec->fan_out != nullptr) {
+    if (row->fan_out != nullptr) {
         if (p->pending > 0) {
             --p->pending;
         }
         if (p->pending == 0) {
-            log_line(VT_LOG_INFO, spec->done_line);
+            log_line(VT_LOG_INFO, row->done_line);
             return release(act);
         }
         return 0;
     }
-    if (p->stage >= spec->stage_count) {
+    if (p->stage >= row->stage_count) {
         return 0; // holding: answers to the re-sends of the last stage
     }
-    const init_stage &st = spec->stages[p->stage];
+    const init_stage &st = row->stages[p->stage];
     bool ok = st.check != nullptr ? st.check(dat, len) == 1 : init_answer_word(dat, len) == 1;
     if (!ok) {
         log_line(VT_LOG_ERROR, st.fail_line);
@@ -191,26 +191,26 @@ int init_action__answer(const uint8_t *pkg, vt_action *act)
         case INIT_FAIL_STOP:
             break;
         }
-        return stop(act, spec);
+        return stop(act, row);
     }
     log_line(VT_LOG_INFO, st.ok_line);
     int next = st.after_ok != nullptr ? st.after_ok(act, p) : INIT_NEXT;
     switch (next) {
     case INIT_HOLD:
-        p->stage = spec->stage_count;
+        p->stage = row->stage_count;
         return 0;
     case INIT_DONE:
         return release(act);
     case INIT_STOP:
-        return stop(act, spec);
+        return stop(act, row);
     case INIT_NEXT:
         next = static_cast<int>(p->stage) + 1;
         break;
     default:
         break;
     }
-    if (next >= static_cast<int>(spec->stage_count)) {
-        log_line(VT_LOG_INFO, spec->done_line);
+    if (next >= static_cast<int>(row->stage_count)) {
+        log_line(VT_LOG_INFO, row->done_line);
         return release(act);
     }
     return init_action_send_stage(act, static_cast<uint32_t>(next));
@@ -221,8 +221,8 @@ int init_action__outtime(vt_action *act, uint32_t entry)
     if (act == nullptr) {
         return -1;
     }
-    const init_spec *spec = init_spec_of(act->type);
-    if (spec == nullptr) {
+    const init_row *row = init_row_of(act->type);
+    if (row == nullptr) {
         return release_action_outtime(entry, act);
     }
     auto *p = vt_action_priv<init_priv>(act);
@@ -230,28 +230,28 @@ int init_action__outtime(vt_action *act, uint32_t entry)
     if (p->resend_due != 0) {
         // The pause after a failed answer: send the stage again, no cost.
         p->resend_due = 0;
-        vt_chang_one_outtime_action(entry, spec->rearm_ticks, &act->act_id);
+        vt_chang_one_outtime_action(entry, row->rearm_ticks, &act->act_id);
         return init_action_send_stage(act, p->stage);
     }
-    if (spec->on_deadline == INIT_DEADLINE_GIVE_UP) {
+    if (row->on_deadline == INIT_DEADLINE_GIVE_UP) {
         return init_action_give_up(act);
     }
-    if (spec->on_deadline == INIT_DEADLINE_BUDGET) {
-        p->budget -= spec->deadline_cost;
+    if (row->on_deadline == INIT_DEADLINE_BUDGET) {
+        p->budget -= row->deadline_cost;
         if (p->budget <= 0) {
             return init_action_give_up(act);
         }
     }
-    vt_chang_one_outtime_action(entry, spec->rearm_ticks, &act->act_id);
-    if (spec->on_rearm != nullptr) {
-        spec->on_rearm(act, p);
+    vt_chang_one_outtime_action(entry, row->rearm_ticks, &act->act_id);
+    if (row->on_rearm != nullptr) {
+        row->on_rearm(act, p);
     }
     return 0;
 }
 
 int init_register_action_types()
 {
-    for (const init_spec *s : kInitSpecs) {
+    for (const init_row *s : kInitSpecs) {
         if (register_action_type(VT_MOD_ID_MNG, s->type, init_action__answer, init_action__outtime) != 0) {
             return -1;
         }

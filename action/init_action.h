@@ -57,7 +57,7 @@ struct init_stage {
     void (*after_fail)(vt_action *act, init_priv *p);
 };
 
-struct init_spec {
+struct init_row {
     uint32_t type;
     uint32_t first_ticks;
     int32_t budget;        // 0: none
@@ -79,8 +79,8 @@ struct init_spec {
     const char *stop_line;    // after a stopped stage (nullptr: failure_line)
 };
 
-// The spec row of an init action type, or nullptr.
-const init_spec *init_spec_of(uint32_t type);
+// The row row of an init action type, or nullptr.
+const init_row *init_row_of(uint32_t type);
 
 // Starts the init of `type` at stage `first_stage` (or its fan-out). 0 when it
 // runs (or finished at once), -1 when it could not start.

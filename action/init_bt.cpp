@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "action/init_specs.h"
+#include "action/init_rows.h"
 #include "action/init_steps.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_action_types.h"
@@ -62,7 +62,7 @@ const init_stage kStages[] = {
 };
 } // namespace
 
-const init_spec kInitBt = {
+const init_row kInitBt = {
     .type = MNG_ACTION_TYPE__INIT_BT,
     .first_ticks = 80,
     .on_deadline = INIT_DEADLINE_GIVE_UP,

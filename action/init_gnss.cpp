@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "action/base_position_avg.h"
-#include "action/init_specs.h"
+#include "action/init_rows.h"
 #include "action/init_steps.h"
 #include "action/vtppp_range.h"
 #include "conf/conf_accessors.h"
@@ -125,7 +125,7 @@ const init_stage kStages[] = {
 };
 } // namespace
 
-const init_spec kInitGnss = {
+const init_row kInitGnss = {
     .type = MNG_ACTION_TYPE__INIT_GNSS_BOARD,
     .first_ticks = 20,
     .budget = 1600,

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "action/init_payloads.h"
-#include "action/init_specs.h"
+#include "action/init_rows.h"
 #include "action/init_steps.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_subpub.h"
@@ -185,7 +185,7 @@ int netserver_fan_out(vt_action *act)
 }
 } // namespace
 
-const init_spec kInitUart = {
+const init_row kInitUart = {
     .type = MNG_ACTION_TYPE__INIT_USER_UART,
     .first_ticks = 80,
     .on_deadline = INIT_DEADLINE_GIVE_UP,
@@ -195,7 +195,7 @@ const init_spec kInitUart = {
     .failure_line = "mng init user uart filuare\n",
 };
 
-const init_spec kInitDatalink = {
+const init_row kInitDatalink = {
     .type = MNG_ACTION_TYPE__INIT_DATALINK,
     .first_ticks = 98,
     .on_deadline = INIT_DEADLINE_GIVE_UP,
@@ -205,7 +205,7 @@ const init_spec kInitDatalink = {
     .failure_line = "mng intialize netlink open failure\n",
 };
 
-const init_spec kInitNetserver = {
+const init_row kInitNetserver = {
     .type = MNG_ACTION_TYPE__INIT_NETSERVER,
     .first_ticks = 98,
     .on_deadline = INIT_DEADLINE_GIVE_UP,

@@ -2,7 +2,7 @@
 // sequence has 6000 ticks; a user who reconfigures the modem cancels it.
 #include <cstring>
 
-#include "action/init_specs.h"
+#include "action/init_rows.h"
 #include "action/init_steps.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_action_types.h"
@@ -77,7 +77,7 @@ const init_stage kStages[] = {
 };
 } // namespace
 
-const init_spec kInitModem = {
+const init_row kInitModem = {
     .type = MNG_ACTION_TYPE__INIT_MODEM,
     .first_ticks = 80,
     .budget = 6000,

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "action/init_payloads.h"
-#include "action/init_specs.h"
+#include "action/init_rows.h"
 #include "action/init_steps.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
@@ -68,7 +68,7 @@ const init_stage kStages[] = {
 };
 } // namespace
 
-const init_spec kInitRadio = {
+const init_row kInitRadio = {
     .type = MNG_ACTION_TYPE__INIT_RADIO,
     .first_ticks = 60,
     .budget = 600,

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "action/dat_src_types.h"
-#include "action/init_specs.h"
+#include "action/init_rows.h"
 #include "action/init_steps.h"
 #include "framework/vt_action_types.h"
 #include "framework/vt_log.h"
@@ -80,7 +80,7 @@ const init_stage kStages[] = {
 };
 } // namespace
 
-const init_spec kInitTime = {
+const init_row kInitTime = {
     .type = MNG_ACTION_TYPE__INIT_SYSTEM_TIME,
     .first_ticks = 50,
     .rearm_ticks = 50,

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "action/init_payloads.h"
-#include "action/init_specs.h"
+#include "action/init_rows.h"
 #include "action/init_steps.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_action_types.h"
@@ -125,7 +125,7 @@ int share_outtime(vt_action *act, uint32_t entry)
 }
 } // namespace
 
-const init_spec kInitWifi = {
+const init_row kInitWifi = {
     .type = MNG_ACTION_TYPE__INIT_WIFI,
     .first_ticks = 50,
     .budget = 600,
