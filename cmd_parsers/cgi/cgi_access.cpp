@@ -821,30 +821,9 @@ int cgi_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_
 }
 
 // The power state tables follow misc's answers.
-void cgi_after_radio_power_on(const req_ctx &, uint32_t result)
-{
-    if (result == 1) {
-        table_set_radio_power_status(POWER_STATUS_ON);
-    }
-}
-
-void cgi_after_radio_power_off(const req_ctx &, uint32_t result)
-{
-    if (result == 1) {
-        table_set_radio_power_status(POWER_STATUS_OFF);
-    }
-}
-
 void cgi_after_wifi_power_on(const req_ctx &, uint32_t result)
 {
     if (result == 1) {
         table_set_wifi_power_status(POWER_STATUS_ON);
-    }
-}
-
-void cgi_after_wifi_power_off(const req_ctx &, uint32_t result)
-{
-    if (result == 1) {
-        table_set_wifi_power_status(POWER_STATUS_OFF);
     }
 }

@@ -82,7 +82,4 @@ int cgi_build_source_list(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint3
 int cgi_build_netserver_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 int cgi_build_oem_antenna(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 int cgi_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
-void cgi_after_radio_power_on(const req_ctx &ctx, uint32_t result);
-void cgi_after_radio_power_off(const req_ctx &ctx, uint32_t result);
 void cgi_after_wifi_power_on(const req_ctx &ctx, uint32_t result);
-void cgi_after_wifi_power_off(const req_ctx &ctx, uint32_t result);

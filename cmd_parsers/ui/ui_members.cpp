@@ -297,27 +297,6 @@ void ui_after_wifi_power_on(const req_ctx &, uint32_t result)
     ui_led_set(UI_CMD_LED_WIFI, UI_LED_WIFI_ON);
 }
 
-void ui_after_wifi_power_off(const req_ctx &, uint32_t result)
-{
-    if (result == 1) {
-        table_set_wifi_power_status(POWER_STATUS_OFF);
-    }
-}
-
-void ui_after_radio_power_on(const req_ctx &, uint32_t result)
-{
-    if (result == 1) {
-        table_set_radio_power_status(POWER_STATUS_ON);
-    }
-}
-
-void ui_after_radio_power_off(const req_ctx &, uint32_t result)
-{
-    if (result == 1) {
-        table_set_radio_power_status(POWER_STATUS_OFF);
-    }
-}
-
 int ui_build_link_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
     ui_link_open rec{};

@@ -39,9 +39,6 @@ req_reply ui_get_link_server_type(const req_ctx &ctx);
 int ui_build_base_position(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 int ui_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 void ui_after_wifi_power_on(const req_ctx &ctx, uint32_t result);
-void ui_after_wifi_power_off(const req_ctx &ctx, uint32_t result);
-void ui_after_radio_power_on(const req_ctx &ctx, uint32_t result);
-void ui_after_radio_power_off(const req_ctx &ctx, uint32_t result);
 int ui_build_link_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 int ui_build_3g_power_on(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 
