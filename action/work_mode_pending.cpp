@@ -26,19 +26,20 @@ struct target {
 target g_attempted{};
 bool g_have_attempted = false;
 bool g_quiet_over = false; // uptime reached the quiet start-up time
-bool g_uptime_logged = false;
+bool g_uptime_failed = false;
 
+// The quiet start-up time ends once /proc/uptime reads 200 s or more. Read
+// while it lasts only; an uptime that cannot be read is not retried and keeps
+// it quiet (no switch the manager starts on its own at an unknown time).
 bool quiet_time_over()
 {
-    if (g_quiet_over) {
-        return true;
+    if (g_quiet_over || g_uptime_failed) {
+        return g_quiet_over;
     }
     uint32_t up = 0;
     if (sys_get_uptime(&up) != 0) {
-        if (!g_uptime_logged) {
-            VT_LOG(VT_LOG_ERROR, "[work mode] uptime not readable: pending work mode waits for a switch\n");
-            g_uptime_logged = true;
-        }
+        VT_LOG(VT_LOG_ERROR, "[work mode] uptime not readable: pending work mode waits for a switch\n");
+        g_uptime_failed = true;
         return false;
     }
     g_quiet_over = up >= WM_PENDING_QUIET_SECONDS;
@@ -123,5 +124,5 @@ void work_mode_pending_reset()
     g_attempted = {};
     g_have_attempted = false;
     g_quiet_over = false;
-    g_uptime_logged = false;
+    g_uptime_failed = false;
 }

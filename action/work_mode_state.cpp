@@ -151,7 +151,11 @@ wm_record work_mode_state_evaluate()
     if (changed || out.base_mode == 0) {
         out.base_mode = rover_mode(out.mode) ? WM_BASE_MODE_ROVER : stored_base_mode;
     }
-    out.state = WM_STATE_RUNNING;
+    // A mode seen (agreed, fixed or implied) is running as recorded; OTHER
+    // leaves the state as it was (nothing known, or the last switch failed).
+    if (out.mode != WM_OTHER) {
+        out.state = WM_STATE_RUNNING;
+    }
     if (changed) {
         VT_LOG(VT_LOG_INFO, "[work mode] running work mode %s (h_datalink %d, s_datalink %d), recorded was %d\n",
                wm_mode_name(out.mode), static_cast<int>(out.h_datalink), static_cast<int>(out.s_datalink),

@@ -5,7 +5,8 @@
 
 // Reads the record, the monitored data-source port pair, the modem and
 // network-link status blocks, the radio power status and the stored base
-// position, and writes the record back with state 2 (running as recorded):
+// position, and writes the record back, with state 2 (running as recorded)
+// unless the mode is OTHER, which keeps the state word as it was:
 // - pair (2, 2): ROVER_PDA (16, 8);
 // - a pair (x, 3) with the link connected: by the mobile status 2 ROVER_CORS
 //   (32, 1), 3 ROVER_APIS (32, 2), 4 BASE_APIS (32, 2);
