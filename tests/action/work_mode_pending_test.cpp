@@ -288,6 +288,22 @@ TEST_F(WorkModePending, QuietInTheFirst200SecondsUnlessASwitchWasSeen)
     EXPECT_EQ(answers_out, 0);
 }
 
+// An uptime that cannot be read keeps the start-up quiet (logged once); a
+// switch seen still lets the check act.
+TEST_F(WorkModePending, UnreadableUptimeKeepsItQuiet)
+{
+    sb.write_file("/proc/uptime", "not a number\n");
+    ASSERT_EQ(conf_set_new_work_mode(8, 8, WM_BASE_EXTERNAL_RADIO), 0);
+    ASSERT_EQ(mng_init__work_mode_record(), 0);
+    LogCapture log;
+    ticks(150, {{"misc83", kSilent}});
+    EXPECT_EQ(asks_text(), "");
+    EXPECT_EQ(count_lines("[work mode] uptime not readable"), 1u);
+    set_record({0, 0, 0, 0}, WM_STATE_RUNNING);
+    ticks(30, {{"misc83", kSilent}});
+    EXPECT_EQ(asks_text(), "misc83");
+}
+
 TEST_F(WorkModePending, OwnSwitchToTheStoredModeIsNeverAnswered)
 {
     ASSERT_EQ(mng_check_new_work_mode(), 0);
