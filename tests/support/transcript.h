@@ -23,6 +23,7 @@
 //                                 traffic that may have arrived before the transcript began
 //   conf Path.To.Key JSON         the saved configuration holds the value (waits for the save)
 //   called PROG ARG...            a stub was called with exactly this argument vector
+//                                 ($root/path: a path under the sandbox root)
 //   notcalled PROG                no call of PROG so far
 //   file /abs/path contains TEXT  (or lacks TEXT) a file under the root
 //   log contains TEXT             the manager's output or log file holds TEXT

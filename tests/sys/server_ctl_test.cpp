@@ -164,14 +164,19 @@ TEST_F(FtpServerTest, ConfigurationFileHoldsTheFixedLinesAndTheCappedValues)
 TEST_F(FtpServerTest, StartingTwiceStopsTheFirstDaemonAndRemovesItsLog)
 {
     const Argv launch = {"vsftpd", sb.path("/data/config/vsftpd.conf")};
+    // The daemon is started in the background and is seen running before its
+    // stub has written its call: wait (bounded) for each launch's record.
+    auto wait_launches = [&](size_t n) {
+        for (int i = 0; i < 500 && sb.calls("vsftpd").size() < n; ++i) {
+            usleep(10000);
+        }
+    };
     EXPECT_EQ(ftp_server_start(0, "/mnt", 5, 0), 0);
+    wait_launches(1);
     sb.write_file("/var/log/vsftpd.log", "transfer\n");
     EXPECT_EQ(ftp_server_start(0, "/mnt", 5, 0), 0);
     EXPECT_FALSE(sb.exists("/var/log/vsftpd.log"));
-    // The daemon is started in the background: wait (bounded) for its launch.
-    for (int i = 0; i < 500 && sb.calls("vsftpd").size() < 2; ++i) {
-        usleep(10000);
-    }
+    wait_launches(2);
     std::vector<Argv> seen;
     for (const Argv &a : sb.calls()) {
         if (a[0] == "killall" || a[0] == "vsftpd") {

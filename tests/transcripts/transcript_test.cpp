@@ -334,6 +334,11 @@ class Player
             return "called PROG ARG...";
         }
         std::vector<std::string> want(w.begin() + 1, w.end());
+        for (std::string &a : want) { // "$root/x" names a path under the sandbox root
+            if (a.rfind("$root/", 0) == 0) {
+                a = mng_.sandbox().root() + a.substr(5);
+            }
+        }
         if (w[0] == "notcalled") {
             auto calls = mng_.sandbox().calls(w[1]);
             return calls.empty() ? std::string() : w[1] + " was called " + std::to_string(calls.size()) + " times";

@@ -3,6 +3,7 @@
 # local services come up.
 @startup
 @hw platform1
+@script /usr/sbin/vsftpd
 @conf ModuleList.misc.NetMng.FtpEncrypt "{\"name\":\"surveyor\",\"password\":\"s3cret-pw\"}"
 @file /etc/passwd "ftpold:x:1006:1006::/mnt:/bin/nologin"
 @conf ModuleList.gnss.PDOP 4
@@ -72,6 +73,7 @@ called deluser ftpold
 called killall vsftpd
 called adduser -s /bin/nologin -u 1006 surveyor
 file /data/config/vsftpd.conf contains local_root=/mnt
+called vsftpd $root/data/config/vsftpd.conf
 ui expect 46 size 20
 called iptables -F
 file /data/app/log/q19.log lacks s3cret-pw
