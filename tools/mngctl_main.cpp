@@ -144,7 +144,11 @@ const req_layout *answer_fields(uint32_t cmd_id, const PeerPacket &p)
         return nullptr;
     }
     uint32_t answer_id = row->answer_id != 0 ? row->answer_id : family->set_result_id;
-    return p.cmd_id == answer_id && p.cmd_len == layout->size && p.data.size() == layout->size ? layout : nullptr;
+    char why[128];
+    return p.cmd_id == answer_id && p.cmd_len == layout->size && p.data.size() == layout->size &&
+                   req_layout_check(*layout, why, sizeof(why)) == 0
+               ? layout
+               : nullptr;
 }
 
 // One packet as a JSON object on one line; the command's name where the list

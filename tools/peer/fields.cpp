@@ -119,7 +119,7 @@ std::string value_inline(const req_field &f, const uint8_t *base, bool json)
     }
     std::string out = "[";
     for (uint32_t i = 0; i < f.count; ++i) {
-        out += (i == 0 ? "" : ", ") + one(i);
+        out += (i == 0 ? "" : json ? "," : ", ") + one(i);
     }
     return out + "]";
 }
@@ -129,8 +129,10 @@ std::string record_inline(const req_layout &l, const uint8_t *p, bool json)
     std::string out = "{";
     for (uint32_t i = 0; i < l.count; ++i) {
         const req_field &f = l.fields[i];
-        out += (i == 0 ? "" : ", ") + (json ? "\"" + std::string(f.name) + "\":" : std::string(f.name) + ": ") +
-               value_inline(f, p, json);
+        out += (i == 0 ? ""
+                : json ? ","
+                       : ", ") +
+               (json ? "\"" + std::string(f.name) + "\":" : std::string(f.name) + ": ") + value_inline(f, p, json);
     }
     return out + "}";
 }
