@@ -39,6 +39,11 @@ static_assert(sizeof(file_open_cmd) == 212, "open command is 212 bytes");
 
 void answer(const vt_action *act, const stream_priv &p, uint32_t result)
 {
+    if (p.requester == VT_MOD_ID_MNG) { // reopened at start-up: nobody waits for it
+        VT_LOG(VT_LOG_INFO, "Record id %d reopened at start-up: result %d\n", static_cast<int>(p.rec_id),
+               static_cast<int>(result));
+        return;
+    }
     if (manager_answer_command_send(p.requester, act->req_act_id, kDevSetResult, &result, sizeof(result)) != 0) {
         VT_LOG(VT_LOG_ERROR, "mng_to_dev_answer_command_send MNG_TO_DEV_CMD_ID__ASW_SET_RESULT failure\n");
     }

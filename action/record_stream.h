@@ -31,6 +31,7 @@ struct record_stream_blh {
 static_assert(sizeof(record_stream_blh) == 28, "position answer is 28 bytes");
 
 // 0 when started (answered later), -1 when nothing was sent (caller answers 2).
+// A requester of VT_MOD_ID_MNG (the manager's own start-up) is never answered.
 int record_stream_open(uint32_t rec_id, uint32_t requester, uint32_t req_cmd_id, uint32_t req_act_id);
 int record_stream_close(uint32_t rec_id, uint32_t requester, uint32_t req_cmd_id, uint32_t req_act_id);
 int record_stream_register();

@@ -73,7 +73,7 @@ uint32_t total_wait_ms(const req_wait &w)
 bool soakable(const req_row &row)
 {
     static const std::regex skip("reboot|power_off|resume_factory|config_file|firmware|http_port|eth_ip|eth_auto_ip|"
-                                 "work_mode|datalink_mode|change_20_50|get_ptu_status");
+                                 "datalink_mode|change_20_50|get_ptu_status");
     return row.shape != REQ_NO_PARSER && !std::regex_search(row.verb, skip);
 }
 
@@ -95,7 +95,30 @@ struct pending {
     bool answered_ok; // an answer is expected
     int answers = 0;
     uint32_t cmd_id = 0;
+    bool superseded = false; // a later switch request stopped it: answered at most once
 };
+
+constexpr uint32_t kWorkModeCmd = 447;
+// What the switch sends to its modules (pseudo action, radio, dial, link,
+// base position): always answered in time, so every switch ends within the run.
+constexpr uint32_t kWorkModeSteps[][2] = {{3, 83}, {3, 59}, {3, 60}, {3, 61}, {3, 34},
+                                          {3, 35}, {2, 73}, {2, 74}, {1, 43}};
+
+// A work-mode request: ui and cgi name a mode, dsm names datalinks (now and
+// then invalid ones); a base position and base mode follow.
+Bytes work_mode_request(uint32_t sender, std::mt19937 &rng)
+{
+    static const uint32_t links[][2] = {{1, 8}, {2, 1}, {2, 2}, {4, 8}, {8, 8}, {16, 8}, {10, 10}, {32, 2}, {3, 8}};
+    Payload p;
+    p.u32(sender);
+    if (sender == VT_MOD_ID_DSM) {
+        const uint32_t *l = links[rng() % std::size(links)];
+        p.u32(l[0]).u32(l[1]).u32(0);
+    } else {
+        p.u32(0).u32(0).u32(1 + rng() % 10);
+    }
+    return p.f64(0.5 + (rng() % 100) * 0.001).f64(2.0).f64(10.0).u32(1 + rng() % 3).data();
+}
 
 // Answers the manager's asks to one module by a random choice.
 struct owner {
@@ -135,6 +158,9 @@ int main()
                 w = std::max(w, total_wait_ms(row.wait));
             }
         }
+    }
+    for (const auto &step : kWorkModeSteps) {
+        wait_of_cmd[step[0] * 1000 + step[1]] = 100000;
     }
     if (picks.empty()) {
         fprintf(stderr, "no rows to send\n");
@@ -237,22 +263,33 @@ int main()
 
     std::mt19937 rng(12345);
     uint32_t act = 100000;
-    long sent = 0, ring_full = 0;
+    long sent = 0, ring_full = 0, work_mode_sent = 0;
     uint32_t longest_wait = 0;
     auto end = clk::now() + std::chrono::seconds(seconds);
     while (clk::now() < end) {
         const pick &p = picks[rng() % picks.size()];
         Bytes data;
         uint32_t to = p.sender;
-        if (p.family->requester == 0) {
-            data = Payload().u32(p.sender).data();
-        }
-        for (uint32_t i = 0; i < p.row->req_len && i < 64; ++i) {
-            data.push_back(static_cast<uint8_t>(rng() % 4));
+        if (p.row->cmd_id == kWorkModeCmd) {
+            data = work_mode_request(p.sender, rng);
+        } else {
+            if (p.family->requester == 0) {
+                data = Payload().u32(p.sender).data();
+            }
+            for (uint32_t i = 0; i < p.row->req_len && i < 64; ++i) {
+                data.push_back(static_cast<uint8_t>(rng() % 4));
+            }
         }
         bool answered = !p.row->no_answer && p.row->shape != REQ_NOTIFY;
         {
             std::lock_guard<std::mutex> lock(mu);
+            if (p.row->cmd_id == kWorkModeCmd) {
+                // A new switch stops the running one without answering it.
+                for (auto &[id, q] : open) {
+                    q.superseded = q.superseded || (q.cmd_id == kWorkModeCmd && q.answers == 0);
+                }
+                ++work_mode_sent;
+            }
             open[++act] = {to, answered, 0, p.row->cmd_id};
         }
         if (mng.peer(p.sender).ask(act, p.row->cmd_id, data) != 0) {
@@ -278,14 +315,17 @@ int main()
     std::string out = mng.output();
     long pkb_end = private_kb(mng.pid());
 
-    long answered_once = 0, missing = 0, no_answer = 0;
+    long answered_once = 0, missing = 0, no_answer = 0, superseded = 0, work_mode_answered = 0;
     {
         std::lock_guard<std::mutex> lock(mu);
         for (const auto &[id, p] : open) {
+            work_mode_answered += p.cmd_id == kWorkModeCmd && p.answers == 1 ? 1 : 0;
             if (!p.answered_ok) {
                 ++no_answer;
             } else if (p.answers == 1) {
                 ++answered_once;
+            } else if (p.answers == 0 && p.superseded) {
+                ++superseded;
             } else if (p.answers == 0) {
                 if (++missing <= 5) {
                     printf("never answered: request %u to module %u\n", static_cast<unsigned>(p.cmd_id),
@@ -330,6 +370,8 @@ int main()
     printf(
         "not to be answered: %ld, answered anyway: %ld, answers with an unknown act_id or to the wrong module: %ld\n",
         no_answer, unexpected.load(), wrong_act.load());
+    printf("work-mode switches: %ld requested, %ld answered once, %ld stopped unanswered by a later request\n",
+           work_mode_sent, work_mode_answered, superseded);
     bool diag_ok = lines.size() >= 2;
     if (diag_ok) {
         auto num = [](const std::ssub_match &m) { return std::stol(m.str()); };

@@ -6,6 +6,7 @@
 #include "action/dat_frq_table.h"
 #include "action/dat_src_types.h"
 #include "action/mng_action__dat_sub_pub.h"
+#include "action/record_stream.h"
 #include "conf/conf_antenna.h"
 #include "conf/conf_record.h"
 #include "conf/conf_subpub.h"
@@ -145,6 +146,10 @@ int mng_init__record()
             continue;
         }
         log_stream(id, rec.para);
+        // A stream stored as recording is opened again before its parameters go out.
+        if (rec.para.autoOpen != 0 && record_stream_open(id, VT_MOD_ID_MNG, 0, VT_ACT_ID_NONE) != 0) {
+            VT_LOG(VT_LOG_ERROR, "Record id %d : reopen at start-up failure\n", static_cast<int>(id));
+        }
         tell_file(FILE_SET_RECORD_PARA, &rec, sizeof(rec));
     }
     return 0;

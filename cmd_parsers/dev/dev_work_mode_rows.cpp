@@ -1,5 +1,5 @@
 // Shared device set: the work-mode switch request and the device-protocol
-// response mode. The switch answers itself when it ends; a request refused at
+// response mode (set and read back). The switch answers itself when it ends; a request refused at
 // once is answered here.
 #include <cstring>
 #include <iterator>
@@ -43,6 +43,19 @@ int write_response_mode(const uint8_t *in, uint32_t)
     return conf_set_vt_protocal_response_para(m.senior_mode, m.boot_recovery);
 }
 
+int read_response_mode(uint8_t *out, uint32_t)
+{
+    dev_response_mode m{};
+    if (conf_get_vt_protocal_response_para(&m.senior_mode, &m.boot_recovery) != 0) {
+        return -1;
+    }
+    std::memcpy(out, &m, sizeof(m));
+    return 0;
+}
+// The stored pair goes back under answer id 5: the one free id of the set
+// below its first query answer (6).
+constexpr uint32_t kAnswerResponseMode = 5;
+
 const req_row kDevWorkModeRows[] = {
     {.cmd_id = 404,
      .verb = "set_vt_protocal_response_mode",
@@ -54,6 +67,14 @@ const req_row kDevWorkModeRows[] = {
      .owner_mod = VT_MOD_ID_DSM,
      .owner_cmd = kDsmSetResponseMode,
      .fwd_len = sizeof(dev_response_mode)},
+    {.cmd_id = 405,
+     .verb = "get_vt_protocal_response_mode",
+     .shape = REQ_QUERY,
+     .answer_id = kAnswerResponseMode,
+     .answer_len = sizeof(dev_response_mode),
+     .answer_name = "VT_PROTOCAL_RESPONSE_MODE",
+     .read = read_response_mode,
+     .read_name = "conf_get_vt_protocal_response_para"},
     {.cmd_id = 447,
      .verb = "set_receiver_work_mode",
      .shape = REQ_CUSTOM,

@@ -52,7 +52,9 @@ TEST(StartUpSteps, EachModuleGetsItsStartUpCommandsInOrder)
     o.hw = hw_file(true);
     ASSERT_TRUE(mng.start(o));
     EXPECT_EQ(asks(mng, 5, {49, 37, 46}, 3), (std::vector<uint32_t>{49, 37, 46}));
-    EXPECT_EQ(asks(mng, 1, {36, 44, 46}, 3), (std::vector<uint32_t>{36, 44, 46}));
+    // The time ask, the board's masks, then the position asks of the eight
+    // streams stored as recording (opened again).
+    EXPECT_EQ(asks(mng, 1, {36, 44, 46}, 11), (std::vector<uint32_t>{36, 44, 46, 36, 36, 36, 36, 36, 36, 36, 36}));
     EXPECT_EQ(asks(mng, 3, {48, 63}, 2), (std::vector<uint32_t>{48, 63}));
     EXPECT_EQ(asks(mng, 4, {35, 33, 46, 40}, 11), (std::vector<uint32_t>{35, 33, 46, 40, 40, 40, 40, 40, 40, 40, 40}));
     EXPECT_EQ(asks(mng, 2, {91, 106, 95}, 4), (std::vector<uint32_t>{91, 91, 106, 95}));

@@ -45,11 +45,26 @@ dsm expect 91 --u32 2 --u32 115200
 dsm answer 91 --u32 1
 log contains "mng init user uart finished"
 dsm expect 106 size 8
-# Recording: base information, antenna, raw interval, the eight streams.
+# Recording: base information, antenna, raw interval, the eight streams' parameters.
 file expect 35 size 40
 file expect 33 size 128
 file expect 46 --u32 50
 file expect 40 size 212 --u32 1
+file expect 40 size 212 --u32 2
+file expect 40 size 212 --u32 3
+file expect 40 size 212 --u32 4
+file expect 40 size 212 --u32 5
+file expect 40 size 212 --u32 6
+file expect 40 size 212 --u32 7
+file expect 40 size 212 --u32 8
+# Streams stored as recording are opened again: stream 1 asks the board for
+# its position, the recorder opens it and the panel's recording light goes on.
+gnss expect 36 size 15 zeros
+gnss answer 36 --u32 1 --f64 0.5 --f64 2.0 --f64 10.0
+file expect 40 size 212 --u32 1
+file answer 40 --u32 1
+ui expect 34 --u32 1
+log contains "Record id 1 reopened at start-up: result 1"
 # Local services of platform 1.
 called netconfig.sh
 file /data/app/conf/mtu.cfg contains 1500
