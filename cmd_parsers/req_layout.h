@@ -41,12 +41,16 @@ struct req_layout {
     uint32_t size;
 };
 
+// Elements of a member type (1 for a scalar or a record).
+template <typename M>
+inline constexpr uint32_t req_elements = static_cast<uint32_t>(sizeof(M) / sizeof(std::remove_all_extents_t<M>));
+
 // The field of a member of type M: arrays of a scalar are a count of it, char
 // arrays are texts (char[N][W]: N texts of W bytes), uint8_t arrays are bytes.
 template <typename M> constexpr req_field req_make_field(const char *name, size_t offset)
 {
     using E = std::remove_cv_t<std::remove_all_extents_t<M>>;
-    const auto n = static_cast<uint32_t>(sizeof(M) / sizeof(E));
+    const uint32_t n = req_elements<M>;
     const auto off = static_cast<uint32_t>(offset);
     if constexpr (std::is_same_v<E, char>) {
         constexpr size_t rank = std::rank_v<M>;
@@ -87,7 +91,7 @@ template <typename M> constexpr req_field req_make_field(const char *name, size_
 #define REQ_SUB(m, sub)                                                                       \
     req_field{#m, REQ_RECORD, static_cast<uint32_t>(offsetof(T, m)),                          \
               static_cast<uint32_t>(sizeof(std::remove_all_extents_t<decltype(T::m)>)),       \
-              static_cast<uint32_t>(sizeof(T::m) / sizeof(std::remove_all_extents_t<decltype(T::m)>)), &(sub)}
+              req_elements<decltype(T::m)>, &(sub)}
 // clang-format on
 
 // Answers that are one value (a scalar, or an array of one), read straight

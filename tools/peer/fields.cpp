@@ -111,14 +111,14 @@ std::string record_inline(const req_layout &l, const uint8_t *p, bool json);
 std::string value_inline(const req_field &f, const uint8_t *base, bool json)
 {
     const uint8_t *p = base + f.offset;
-    auto one = [&](uint32_t i) {
+    auto one = [&](size_t i) {
         return f.kind == REQ_RECORD ? record_inline(*f.sub, p + i * f.size, json) : scalar(f, p + i * f.size, json);
     };
     if (f.count == 1) {
         return one(0);
     }
     std::string out = "[";
-    for (uint32_t i = 0; i < f.count; ++i) {
+    for (size_t i = 0; i < f.count; ++i) {
         out += (i == 0 ? "" : json ? "," : ", ") + one(i);
     }
     return out + "]";
@@ -151,11 +151,11 @@ void field_lines(std::string &out, const std::string &prefix, const req_field &f
         }
         return;
     }
-    uint32_t shown = f.count;
+    size_t shown = f.count;
     while (shown > 0 && all_zero(p + (shown - 1) * f.size, f.size)) {
         --shown;
     }
-    for (uint32_t i = 0; i < shown; ++i) {
+    for (size_t i = 0; i < shown; ++i) {
         out += "  " + name + "[" + std::to_string(i) + "]: " + record_inline(*f.sub, p + i * f.size, false) + "\n";
     }
     if (shown < f.count) {
