@@ -3,7 +3,9 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
+#include "cmd_parsers/req_tables.h"
 #include "tools/peer/fields.h"
 
 namespace
@@ -92,4 +94,33 @@ TEST(Fields, JsonParsesBackToTheStoredValues)
     ASSERT_EQ(json_array_size(entries), 4u);
     EXPECT_STREQ(json_string_value(json_object_get(json_array_get(entries, 1), "tag")), "x");
     json_decref(o);
+}
+
+// Every answer layout of the real tables prints any payload, all zeros or all
+// ones (NaN floats, texts without a NUL, bytes outside ASCII), as JSON that
+// parses back with one member per field.
+TEST(Fields, EveryTableLayoutPrintsValidJson)
+{
+    int layouts = 0;
+    for (uint32_t t = 0; t < kMngFamilyTableCount; ++t) {
+        const req_table &tab = *kMngFamilyTables[t];
+        for (uint32_t i = 0; i < tab.count; ++i) {
+            const req_layout *l = req_answer_layout(tab.rows[i]);
+            if (l == nullptr) {
+                continue;
+            }
+            ++layouts;
+            for (uint8_t fill : {0x00, 0xff}) {
+                std::vector<uint8_t> data(l->size, fill);
+                std::string json = fields_json(*l, data.data());
+                json_error_t err;
+                json_t *o = json_loads(json.c_str(), 0, &err);
+                ASSERT_NE(o, nullptr) << tab.rows[i].verb << ": " << err.text << "\n" << json;
+                EXPECT_EQ(json_object_size(o), l->count) << tab.rows[i].verb;
+                json_decref(o);
+                EXPECT_FALSE(fields_text(*l, data.data()).empty()) << tab.rows[i].verb;
+            }
+        }
+    }
+    EXPECT_GT(layouts, 0);
 }
