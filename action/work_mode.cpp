@@ -6,6 +6,7 @@
 #include "action/base_position_avg.h"
 #include "action/init_payloads.h"
 #include "action/mng_action__dat_sub_pub.h"
+#include "action/work_mode_record.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_subpub.h"
 #include "framework/vt_action_types.h"
@@ -250,11 +251,7 @@ const wm_step kSteps[STEP_NUM] = {
 // --- peripheral state ---------------------------------------------------------------
 uint32_t share_3g_word(uint32_t word)
 {
-    uint32_t v = 0;
-    if (const share_3g_status *st = get_3g_status_share_data_area(); st != nullptr) {
-        std::memcpy(&v, st->raw + size_t{4} * word, 4);
-    }
-    return v;
+    return work_mode_3g_word(word);
 }
 
 bool radio_off()
@@ -585,6 +582,13 @@ void release(vt_action *act)
 int answer(vt_action *act, uint32_t result, uint32_t code)
 {
     wm_priv *p = vt_action_priv<wm_priv>(act);
+    if (p->req.module == VT_MOD_ID_MNG) {
+        // The manager's own switch (the pending work-mode check): nobody waits for an answer.
+        VT_LOG(result == WM_RESULT_OK ? VT_LOG_INFO : VT_LOG_ERROR,
+               "[work mode] own switch to %s ended: result %d, code %d\n", wm_mode_name(p->req.work_mode),
+               static_cast<int>(result), static_cast<int>(code));
+        return 0;
+    }
     wm_result r = {result, code};
     if (manager_answer_command_send(p->req.module, act->req_act_id, ANSWER_SET_RESULT, &r, sizeof(r)) != 0) {
         VT_LOG(VT_LOG_ERROR, "mng_to_dev_answer_command_send  MNG_TO_DEV_CMD_ID__ASW_SET_RESULT error \n");
@@ -598,6 +602,7 @@ int end_failed(vt_action *act, uint32_t code)
     wm_priv *p = vt_action_priv<wm_priv>(act);
     VT_LOG(VT_LOG_ERROR, "[work mode] switch failed in stage %d, code %d (%s)\n", static_cast<int>(p->stage),
            static_cast<int>(code), wm_error_text(code) != nullptr ? wm_error_text(code) : "?");
+    wm_record_set_state(WM_STATE_FAILED);
     if (p->stage < kStageBase) {
         gnss_base_position_cmd cmd = base_position_cmd(p->req);
         manager_ask_command_send(VT_MOD_ID_GNSS, VT_ACT_ID_NONE, kSteps[STEP_BASE_POSITION].cmd, &cmd, sizeof(cmd));
@@ -619,12 +624,13 @@ int end_done(vt_action *act)
     if (answer(act, WM_RESULT_OK, 0) != 0) {
         return -1;
     }
-    share_work_mode block{};
-    block.word[0] = p->req.work_mode;
-    block.word[1] = p->req.h_datalink;
-    block.word[2] = p->req.s_datalink;
-    block.word[3] = p->req.base_mode;
-    set_work_mode_share_data_area(&block);
+    wm_record rec{};
+    rec.mode = p->req.work_mode;
+    rec.h_datalink = p->req.h_datalink;
+    rec.s_datalink = p->req.s_datalink;
+    rec.base_mode = p->req.base_mode;
+    rec.state = WM_STATE_RUNNING;
+    wm_record_write(rec);
     release(act);
     VT_LOG(VT_LOG_INFO, "[work mode] **********************FINISH***************************\n\n\n");
     return 0;
@@ -714,6 +720,7 @@ int mng_action__dev_set_receiver_work_mode__outtime(vt_action *act, uint32_t ent
            static_cast<int>(100 - p->budget / 10));
     if (p->budget < 1) {
         VT_LOG(VT_LOG_ERROR, "[work mode] switch work mode outtime ...\n");
+        wm_record_set_state(WM_STATE_FAILED);
         if (answer(act, WM_RESULT_TIMEOUT, 0) != 0) {
             return -1;
         }
@@ -737,6 +744,9 @@ bool fill_request(wm_request *r)
     if (r->module == VT_MOD_ID_DSM) {
         r->work_mode = wm_mode_of_datalinks(r->h_datalink, r->s_datalink, r->base_mode);
         return true;
+    }
+    if (r->module == VT_MOD_ID_MNG) {
+        return true; // the manager's own request carries mode and datalinks as stored
     }
     VT_LOG(VT_LOG_ERROR, "[work mode] wrong module set work mode\n");
     return false;
@@ -784,6 +794,7 @@ void stop_work_mode_switch_proccess()
     release_action_outtime(g_entry, act);
     g_act_id = VT_ACT_ID_NONE;
     g_entry = 0;
+    wm_record_set_state(WM_STATE_FAILED);
     VT_LOG(VT_LOG_INFO, "[work mode] user stop work mode switch process\n");
 }
 
@@ -810,6 +821,7 @@ uint32_t work_mode_switch_start(const wm_request &req, uint32_t req_cmd_id, uint
     VT_LOG(VT_LOG_INFO, "[work mode] **********************START****************************\n\n\n");
     if (taken != 0) {
         VT_LOG(VT_LOG_ERROR, "action_allocate err\n");
+        wm_record_set_state(WM_STATE_FAILED);
         return WM_RESULT_FAILED;
     }
     wm_priv *p = vt_action_priv<wm_priv>(act);
@@ -835,11 +847,13 @@ uint32_t work_mode_switch_start(const wm_request &req, uint32_t req_cmd_id, uint
     }
     if (!ok) {
         release_action_outtime(entry, act);
+        wm_record_set_state(WM_STATE_FAILED);
         return WM_RESULT_FAILED;
     }
     p->clear_set = work_mode_get_clear_datalink_filed(r.h_datalink);
     g_act_id = act->act_id;
     g_entry = entry;
+    wm_record_set_state(WM_STATE_SWITCHING);
 
     enter_stage(p, 1);
     remove_diff_outputs();
@@ -853,6 +867,7 @@ uint32_t work_mode_switch_start(const wm_request &req, uint32_t req_cmd_id, uint
     if (hw_desc_get_radio_num() == 0) {
         *code = 103;
         release(act);
+        wm_record_set_state(WM_STATE_FAILED);
         return WM_RESULT_FAILED;
     }
     if (radio_off()) {
@@ -869,4 +884,14 @@ int work_mode_register_action_type()
     return register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__WORK_MODE_SWITCH,
                                 mng_action__dev_set_receiver_work_mode__answer,
                                 mng_action__dev_set_receiver_work_mode__outtime);
+}
+
+uint32_t work_mode_3g_word(uint32_t word)
+{
+    uint32_t v = 0;
+    const share_3g_status *st = get_3g_status_share_data_area();
+    if (st != nullptr && word < sizeof(st->raw) / 4) {
+        std::memcpy(&v, st->raw + size_t{4} * word, 4);
+    }
+    return v;
 }

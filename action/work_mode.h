@@ -18,10 +18,16 @@ enum : uint32_t {
     WM_3G_WORD_SIM = 2,
 };
 
+// Word `word` of the 3G status block (0 when the area is not attached).
+uint32_t work_mode_3g_word(uint32_t word);
+
 // Starts a switch for `req` (req.module is the requester, answered with
 // `req_act_id`). A running switch is stopped first, unanswered. Returns 0 when
 // the switch runs (the answer follows), else the result to answer at once
-// (always 2) with its error code in *code.
+// (always 2) with its error code in *code. Requester 0 is the manager itself
+// (mode and datalinks taken as given): its switch is never answered, only its
+// end is logged. The state word of the work-mode record follows the switch:
+// 1 while it runs, 2 at success, 3 when it is refused, fails, stops or times out.
 uint32_t work_mode_switch_start(const wm_request &req, uint32_t req_cmd_id, uint32_t req_act_id, uint32_t *code);
 // Releases a running switch without answering it; nothing when idle.
 void stop_work_mode_switch_proccess();

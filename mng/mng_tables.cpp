@@ -8,6 +8,7 @@
 #include "action/mng_notify.h"
 #include "action/panel_action_types.h"
 #include "action/work_mode.h"
+#include "action/work_mode_pending.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_file.h"
 #include "conf/conf_flush.h"
@@ -26,7 +27,7 @@ int mng_register_tables()
         dat_src_register_tables() != 0 || mng_notify_register_action_types() != 0 ||
         atmospherium_register_action_types() != 0 || init_register_action_types() != 0 ||
         table_register_action_types() != 0 || work_mode_register_action_type() != 0 ||
-        panel_register_action_types() != 0) {
+        work_mode_pending_register_action_type() != 0 || panel_register_action_types() != 0) {
         VT_LOG(VT_LOG_ERROR, "action types of the manager: a type is registered twice\n");
         return -1;
     }

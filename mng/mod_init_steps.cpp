@@ -10,6 +10,7 @@
 #include "action/init_payloads.h"
 #include "action/mng_action__dat_sub_pub.h"
 #include "action/mng_receiver_info.h"
+#include "action/work_mode_pending.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
@@ -192,10 +193,13 @@ int mng_init__receiver_info()
     return mng_publish_receiver_info(have_oem ? rec_type : nullptr);
 }
 
+// A zeroed record (state 0: nothing known), then the check that brings the
+// receiver to its stored work mode.
 int mng_init__work_mode_record()
 {
     const share_work_mode zero{};
-    return set_work_mode_share_data_area(&zero);
+    int rc = set_work_mode_share_data_area(&zero);
+    return mng_check_new_work_mode() == 0 ? rc : -1;
 }
 
 int mng_init__firewall()

@@ -120,6 +120,9 @@ class NotifyTest : public ::testing::Test
         const char *home = getenv("HOME");
         old_home_ = home != nullptr ? home : "";
         setenv("HOME", sb.root().c_str(), 1); // the upload program keeps its preferences there
+        // A thread sanitizer starts its own background thread with the
+        // process's first thread: let that happen before counting.
+        std::thread([] {}).join();
         threads_at_start_ = thread_count();
         notify_values() = NotifyValues{};
         put_text(notify_values().account.name, "receiver@example.com");

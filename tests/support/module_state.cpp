@@ -1,5 +1,6 @@
 #include "tests/support/module_state.h"
 
+#include "action/work_mode_pending.h"
 #include "cmd_parsers/req_engine.h"
 #include "conf/conf_file.h"
 #include "framework/log_mng.h"
@@ -30,4 +31,5 @@ void module_state_reset()
     req_engine_reset();
     conf_free_config();
     conf_set_config_path(nullptr);
+    work_mode_pending_reset();
 }
