@@ -425,6 +425,15 @@ bool check_row(const req_row &row, const req_family &fam, char *why, uint32_t wh
     if (row.no_answer && (row.answer_id != 0 || row.answer_len != 0)) {
         return bad("a row that is never answered names an answer");
     }
+    if (row.answer_layout != nullptr) {
+        char fault[128];
+        if (row.no_answer || row.answer_layout->size != row.answer_len) {
+            return bad("the answer layout's size differs from the answer size");
+        }
+        if (req_layout_check(*row.answer_layout, fault, sizeof(fault)) != 0) {
+            return bad(fault);
+        }
+    }
     switch (row.shape) {
     case REQ_QUERY:
         if (row.read == nullptr || row.answer_len == 0) {
@@ -548,6 +557,15 @@ int req_engine_parser(const uint8_t *pkg)
         break;
     }
     return -1;
+}
+
+const req_layout *req_answer_layout(const req_row &row)
+{
+    if (row.answer_layout != nullptr || row.no_answer || row.answer_len != 4) {
+        return row.answer_layout;
+    }
+    bool result = row.shape == REQ_SET || row.shape == REQ_FWD_SET || (row.shape == REQ_CUSTOM && row.answer_id == 0);
+    return result ? &kLayoutResult : nullptr;
 }
 
 int req_engine_check(const req_table *const *tables, uint32_t count, char *why, uint32_t why_len)

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "cmd_parsers/req_layout.h"
 #include "framework/vt_action.h"
 #include "framework/vt_command.h"
 
@@ -133,12 +134,24 @@ struct req_row {
     uint32_t fwd_len; // forwarded payload size
     const char *owner_cmd_name;
     req_wait wait;
-    req_build_fn build;   // optional payload builder
-    req_after_fn after;   // optional side effect after the answer
-    req_parser_fn parser; // REQ_CUSTOM
-    bool any_module;      // dev family: any requester 1..6
-    bool no_answer;       // never answered (answer_id and answer_len stay 0)
+    req_build_fn build;              // optional payload builder
+    req_after_fn after;              // optional side effect after the answer
+    req_parser_fn parser;            // REQ_CUSTOM
+    bool any_module;                 // dev family: any requester 1..6
+    bool no_answer;                  // never answered (answer_id and answer_len stay 0)
+    const req_layout *answer_layout; // fields of the answer payload (answer_len bytes), or none
 };
+
+// A row whose answer payload has the fields of `layout`.
+constexpr req_row with_layout(const req_layout &layout, req_row row)
+{
+    row.answer_layout = &layout;
+    return row;
+}
+
+// The fields of a row's answer: its own layout, or the result word for the
+// rows answered with a set result; nullptr when the payload has no layout.
+const req_layout *req_answer_layout(const req_row &row);
 
 struct req_table {
     const req_family *family;
@@ -165,7 +178,7 @@ static_assert(sizeof(req_priv) <= VT_MNG_ACTION_PRIV);
 
 // Checks every row of the tables: ids in range and registered once, each
 // shape with the fields it needs, sizes within a packet, kept requests that
-// fit. Returns 0, or -1 with one line naming the first bad row in `why`.
+// fit, answer layouts of the answer's size whose fields fit without overlap. Returns 0, or -1 with one line naming the first bad row in `why`.
 int req_engine_check(const req_table *const *tables, uint32_t count, char *why, uint32_t why_len);
 // Checks the tables, then registers every row's parser and every forwarded
 // row's action type. Returns 0, or -1 after logging the bad row or the slot

@@ -5,16 +5,18 @@
 #include "cmd_parsers/req_engine.h"
 
 // A read or write hook with the accessor's name for the log lines.
+// RD also carries the one-value layout of a scalar accessor's type.
 struct rd {
     req_read_fn fn;
     const char *name;
+    const req_layout *layout = nullptr;
 };
 struct wr {
     req_write_fn fn;
     const char *name;
 };
 // clang-format off
-#define RD(T, fn) rd{req_read_value<T, fn>, #fn}
+#define RD(T, fn) rd{req_read_value<T, fn>, #fn, req_value_layout<T>()}
 #define RDF(fn) rd{fn, #fn}
 #define WR(T, fn) wr{req_write_value<T, fn>, #fn}
 #define WRF(fn) wr{fn, #fn}
@@ -39,7 +41,9 @@ constexpr req_row query(uint32_t id, const char *verb, uint32_t answer_id, uint3
             .answer_len = answer_len,
             .answer_name = name,
             .read = read.fn,
-            .read_name = read.name};
+            .read_name = read.name,
+            // a value cut to fewer bytes (a mask sent as one byte) names its own
+            .answer_layout = read.layout != nullptr && read.layout->size == answer_len ? read.layout : nullptr};
 }
 
 // A query whose request names the record to read (a link, server, stream or port).

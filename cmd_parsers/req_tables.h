@@ -21,3 +21,6 @@ extern const req_table kUiGnssQueryTable;
 // Every family table, in registration order (one line per family).
 extern const req_table *const kMngFamilyTables[];
 extern const uint32_t kMngFamilyTableCount;
+// The row of a command id in these tables, and its family (nullptr when none);
+// a plain lookup that needs no registration (tools).
+const req_row *req_tables_row(uint32_t cmd_id, const req_family **family = nullptr);

@@ -10,10 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cmd_parsers/req_tables.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 #include "framework/vt_share_data.h"
 #include "tools/peer/command_list.h"
+#include "tools/peer/fields.h"
 #include "tools/peer/payload.h"
 #include "tools/peer/peer.h"
 #include "tools/peer/rings.h"
@@ -46,8 +48,10 @@ const char kHelp[] =
     "ask CMD_ID   send an ask with command id CMD_ID (or its NAME, e.g. get_pdop_mask:\n"
     "             a name of several families takes the family of --as) and print the answer that comes\n"
     "             back to the module with the same act_id: its header fields, then\n"
-    "             the payload as hex and as 32-bit words. Other packets that arrive\n"
-    "             meanwhile are shown on standard error.\n"
+    "             the payload's fields by name (\"  name: value\", a set result as\n"
+    "             \"  NAME: result N\") where the answer has a layout of that size,\n"
+    "             else the payload as hex and as 32-bit words. Other packets that\n"
+    "             arrive meanwhile are shown on standard error.\n"
     "  --act N          the ask's act_id (default 1; 0xffffffff = no answer expected)\n"
     "  --wait SECONDS   how long to wait for the answer (default 3; 0 = send only)\n"
     "  payload items, concatenated in order (native byte order):\n"
@@ -80,7 +84,8 @@ const char kHelp[] =
     "  --count N        stop after N prints\n"
     "\n"
     "list         print every command id the manager serves: id, family, name,\n"
-    "             shape, answer id and answer size (- when it varies).\n"
+    "             shape, answer id, answer size (- when it varies) and the answer's\n"
+    "             layout (- when it is shown as hex).\n"
     "  --family F       only family F (cgi, dsm, ui, dev, file, gnss, misc)\n"
     "\n"
     "exit status: 0 success; 1 no answer in time (or the ask could not be sent,\n"
@@ -128,8 +133,27 @@ std::string mod_name(uint32_t id)
     return s_app_names[id].name;
 }
 
-// One packet as a JSON object on one line; the command's name where the list has it.
-std::string packet_json(const std::string &to, const PeerPacket &p, const CommandEntry *asked)
+// The fields of an answer to `cmd_id`: the layout of its row when the packet
+// is that row's answer and carries exactly the layout's bytes.
+const req_layout *answer_fields(uint32_t cmd_id, const PeerPacket &p)
+{
+    const req_family *family = nullptr;
+    const req_row *row = req_tables_row(cmd_id, &family);
+    const req_layout *layout = row != nullptr ? req_answer_layout(*row) : nullptr;
+    if (layout == nullptr) {
+        return nullptr;
+    }
+    uint32_t answer_id = row->answer_id != 0 ? row->answer_id : family->set_result_id;
+    char why[128];
+    return p.cmd_id == answer_id && p.cmd_len == layout->size && p.data.size() == layout->size &&
+                   req_layout_check(*layout, why, sizeof(why)) == 0
+               ? layout
+               : nullptr;
+}
+
+// One packet as a JSON object on one line; the command's name where the list
+// has it, the payload's fields where it has a layout.
+std::string packet_json(const std::string &to, const PeerPacket &p, const CommandEntry *asked, const req_layout *fields)
 {
     std::string hex;
     char b[4];
@@ -147,18 +171,29 @@ std::string packet_json(const std::string &to, const PeerPacket &p, const Comman
     if (p.data.size() == 4) {
         out += ",\"word\":" + std::to_string(p.word(0));
     }
+    if (fields != nullptr) {
+        out += ",\"fields\":" + fields_json(*fields, p.data.data());
+    }
     return out + ",\"hex\":\"" + hex + "\"}\n";
 }
 
 void print_packet(const Options &o, const PeerPacket &p, const CommandEntry *asked, FILE *to)
 {
+    const req_layout *fields = asked != nullptr ? answer_fields(asked->id, p) : nullptr;
     if (o.json) {
-        fputs(packet_json(mod_name(o.mod), p, asked).c_str(), to);
+        fputs(packet_json(mod_name(o.mod), p, asked, fields).c_str(), to);
         return;
     }
-    fputs(peer_format_packet("mng -> " + mod_name(o.mod) + ":", p).c_str(), to);
-    if (asked != nullptr && asked->answer_len == 4 && p.data.size() == 4) {
+    std::string text = peer_format_packet("mng -> " + mod_name(o.mod) + ":", p);
+    if (fields == nullptr) {
+        fputs(text.c_str(), to);
+        return;
+    }
+    fputs(text.substr(0, text.find('\n') + 1).c_str(), to); // the header line
+    if (fields == &kLayoutResult) {
         fprintf(to, "  %s: result %u\n", asked->verb.c_str(), p.word(0));
+    } else {
+        fputs(fields_text(*fields, p.data.data()).c_str(), to);
     }
 }
 
@@ -356,14 +391,16 @@ int run_list(const Options &o)
         return usage("list takes only --family FAMILY");
     }
     auto num = [](long v) { return v < 0 ? std::string("-") : std::to_string(v); };
-    printf("%5s  %-6s %-42s %-10s %6s %6s\n", "id", "family", "name", "shape", "answer", "size");
+    printf("%5s  %-6s %-42s %-10s %6s %6s  %s\n", "id", "family", "name", "shape", "answer", "size", "layout");
     int shown = 0;
     for (const auto &e : command_list()) {
         if (!family.empty() && e.family != family) {
             continue;
         }
-        printf("%5u  %-6s %-42s %-10s %6s %6s\n", e.id, e.family.c_str(), e.verb.c_str(), e.shape.c_str(),
-               num(e.answer_id).c_str(), num(e.answer_len).c_str());
+        const req_row *row = req_tables_row(e.id);
+        const req_layout *layout = row != nullptr ? req_answer_layout(*row) : nullptr;
+        printf("%5u  %-6s %-42s %-10s %6s %6s  %s\n", e.id, e.family.c_str(), e.verb.c_str(), e.shape.c_str(),
+               num(e.answer_id).c_str(), num(e.answer_len).c_str(), layout != nullptr ? layout->name : "-");
         ++shown;
     }
     if (shown == 0) {

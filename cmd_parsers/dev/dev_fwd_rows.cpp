@@ -9,6 +9,7 @@
 #include "action/record_stream.h"
 #include "cmd_parsers/dev/dev_payloads.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_layouts.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
@@ -181,7 +182,7 @@ const req_row kDevFwdRows[] = {
      .owner_cmd_name = "GET_GNSS_VERSION",
      .wait = wait_single(80)},
     custom(441, "set_1pps_ctrl", 1, 0, 4, dev_to_mng_cmd__set_1pps_ctrl__parser),
-    custom(442, "get_1pps_stat", 0, 24, 1, dev_to_mng_cmd__get_1pps_stat__parser),
+    with_layout(kLayoutU8, custom(442, "get_1pps_stat", 0, 24, 1, dev_to_mng_cmd__get_1pps_stat__parser)),
     custom(444, "set_cloud_service_para", sizeof(conf_cloud_service_para), 0, 4,
            dev_to_mng_cmd__set_cloud_service_para__parser),
     custom(452, "set_buzzer", sizeof(conf_buzzer_control), 0, 4, dev_to_mng_cmd__set_buzzer__parser),

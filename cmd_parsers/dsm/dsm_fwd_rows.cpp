@@ -5,6 +5,7 @@
 #include "cmd_parsers/dsm/dsm_fwd_hooks.h"
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_layouts.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_module_ids.h"
@@ -79,10 +80,10 @@ const req_row kDsmFwdRows[] = {
     fwd_set(180, "set_3g_power_on", 4, kNoWrite, {MISC, 38, 352, "SET_3G_POWER_ON"}, wait_budget(50, 1200, 50),
             dsm_build_3g_power_on),
     fwd_set(181, "set_3g_power_off", 4, kNoWrite, {MISC, 39, 4, "SET_3G_POWER_OFF"}, wait_budget(50, 1800, 50)),
-    fwd_query(184, "get_3g_power_status", 35, 4, "3G_POWER_STATUS", {MISC, 46, 24, "GET_3G_POWER_STATUS"},
-              wait_single(60)),
-    fwd_query(185, "get_3g_signal_intensity", 36, 4, "3G_SIGNAL_INTENSITY", {MISC, 42, 4, "GET_3G_SIGNAL_INTENSITY"},
-              wait_single(80)),
+    with_layout(kLayoutU32, fwd_query(184, "get_3g_power_status", 35, 4, "3G_POWER_STATUS",
+                                      {MISC, 46, 24, "GET_3G_POWER_STATUS"}, wait_single(60))),
+    with_layout(kLayoutU32, fwd_query(185, "get_3g_signal_intensity", 36, 4, "3G_SIGNAL_INTENSITY",
+                                      {MISC, 42, 4, "GET_3G_SIGNAL_INTENSITY"}, wait_single(80))),
     fwd_query(187, "get_wifi_mac", 104, 20, "WIFI_MAC", {MISC, 47, 24, "GET_WIFI_MAC"}, wait_single(80)),
     fwd_query(188, "get_bt_info", 105, 40, "BT_INFO", {MISC, 49, 4, "GET_BT_INFO"}, wait_single(80)),
     fwd_set(189, "set_pdop_mask", 1, {req_write_value<int32_t, conf_set_pdop_mask>, "conf_set_pdop_mask"},

@@ -6,6 +6,7 @@
 #include "action/dat_src_types.h"
 #include "action/gnss_data_query.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_layouts.h"
 #include "cmd_parsers/req_tables.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
@@ -54,7 +55,8 @@ constexpr req_row query_row(uint32_t id, uint32_t answer_id, uint16_t first_wait
             .fwd_len = 4,
             .owner_cmd_name = "GET_DAT",
             .wait = wait_single(first_wait),
-            .parser = fn};
+            .parser = fn,
+            .answer_layout = &kLayoutGnssDataAnswer};
 }
 
 const req_row kCgiQuery[] = {query_row(159, 100, 99, cgi_get_gnss_data)};

@@ -114,6 +114,16 @@ TEST_F(Tables, BadRowsAreNamed)
     auto read = [](uint8_t *, uint32_t) { return 0; };
     auto write = [](const uint8_t *, uint32_t) { return 0; };
     auto parser = [](const req_ctx &) { return reply_none(); };
+    // Deliberately bad answer layouts of 8 bytes.
+    static constexpr req_field overlapping[] = {{"a", REQ_U32, 0, 4, 1, nullptr}, {"b", REQ_U32, 2, 4, 1, nullptr}};
+    static constexpr req_field outside[] = {{"a", REQ_U32, 0, 4, 1, nullptr}, {"b", REQ_U32, 4, 4, 2, nullptr}};
+    static constexpr req_field wrong_kind[] = {{"a", REQ_F64, 0, 4, 2, nullptr}};
+    static constexpr req_layout overlap = {"overlap", overlapping, 2, 8}, beyond = {"beyond", outside, 2, 8},
+                                kind = {"kind", wrong_kind, 1, 8};
+    auto laid = [&](const req_layout &l, uint32_t answer_len) {
+        return req_row{
+            .cmd_id = 3, .verb = "x", .shape = REQ_QUERY, .answer_len = answer_len, .read = read, .answer_layout = &l};
+    };
     struct bad_case {
         req_row row;
         const char *says;
@@ -138,6 +148,10 @@ TEST_F(Tables, BadRowsAreNamed)
         {{.cmd_id = 3, .verb = "x", .shape = REQ_CUSTOM}, "needs its parser"},
         {{.cmd_id = 3, .verb = "x", .shape = REQ_CUSTOM, .answer_len = 8, .parser = parser}, "custom row answers"},
         {{.cmd_id = 3, .verb = "x", .shape = REQ_NOTIFY, .owner_mod = 3, .owner_cmd = 74}, "no answer"},
+        {laid(kLayoutU32, 8), "the answer layout's size differs from the answer size"},
+        {laid(overlap, 8), "answer layout overlap: b: overlaps another field"},
+        {laid(beyond, 8), "answer layout beyond: b: lies outside the layout"},
+        {laid(kind, 8), "answer layout kind: a: size differs from its kind"},
     };
     for (const auto &c : cases) {
         const req_table tab = {&kFamilyCgi, &c.row, 1};

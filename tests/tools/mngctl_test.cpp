@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <jansson.h>
 
+#include <cstring>
 #include <sstream>
 #include <sys/shm.h>
 #include <thread>
 
+#include "cmd_parsers/cgi/cgi_payloads.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "tests/tools/tools_fixture.h"
@@ -294,6 +296,72 @@ TEST_F(MngctlNames, AskByNameResolvesByTheModulesFamily)
     }
 }
 
+namespace
+{
+// A record stream for set_record_para (id 2) as the --hex item of an ask.
+std::string record_para_hex()
+{
+    cgi_record_para p{};
+    p.id = 2;
+    p.stream.dataFrequence = 5;
+    p.stream.recordHigh = 1.25f;
+    std::memcpy(p.stream.markerName, "MK 1", 4);
+    std::memcpy(p.stream.agencyName, "survey", 6);
+    std::string hex;
+    char b[4];
+    for (size_t i = 0; i < sizeof(p); ++i) {
+        snprintf(b, sizeof(b), "%02x", reinterpret_cast<const uint8_t *>(&p)[i]);
+        hex += b;
+    }
+    return hex;
+}
+
+ToolRun ask_cgi(const MngHarness &mng, const std::vector<std::string> &ask, bool json = false)
+{
+    std::vector<std::string> args = {"--root", mng.root()};
+    if (json) {
+        args.emplace_back("--json");
+    }
+    args.insert(args.end(), {"--as", "cgi", "ask"});
+    args.insert(args.end(), ask.begin(), ask.end());
+    args.insert(args.end(), {"--wait", "2"});
+    return run_tool("mngctl", args, mng.root());
+}
+} // namespace
+
+// Answers are printed by their row's layout after the header line: a set
+// result by name, a scalar, a nested record with texts and a float; a row
+// without a layout keeps the hex and the words.
+TEST_F(MngctlNames, AnswersPrintTheirFieldsByName)
+{
+    struct {
+        std::vector<std::string> ask;
+        std::vector<std::string> lines; // exact lines of the output
+        bool hex;                       // payload shown as hex instead of fields
+    } cases[] = {
+        {{"set_https_port", "--u16", "8443"},
+         {"mng -> cgi: answer act_id=1 cmd_id=105 cmd_len=4", "  set_https_port: result 1"},
+         false},
+        {{"get_https_port"}, {"mng -> cgi: answer act_id=1 cmd_id=92 cmd_len=2", "  value: 8443"}, false},
+        {{"get_pdop_mask"}, {"  value: 6"}, false},
+        {{"set_record_para", "--hex", record_para_hex()}, {"  set_record_para: result 1"}, false},
+        {{"get_record_para", "--u32", "2"},
+         {"  id: 2", "  stream.recordId: 2", "  stream.dataFrequence: 5", "  stream.recordHigh: 1.25",
+          "  stream.markerName: \"MK 1\"", "  stream.obsName: \"\"", "  stream.agencyName: \"survey\""},
+         false},
+        {{"get_userlog_config", "--u32", "6"}, {"mng -> cgi: answer act_id=1 cmd_id=18 cmd_len=13"}, true},
+    };
+    for (const auto &c : cases) {
+        ToolRun r = ask_cgi(mng, c.ask);
+        ASSERT_EQ(r.status, 0) << c.ask[0] << "\n" << r.out << r.err;
+        for (const std::string &want : c.lines) {
+            EXPECT_EQ(line_of(r.out, want), want) << c.ask[0] << "\n" << r.out;
+        }
+        EXPECT_EQ(line_of(r.out, "  hex 0000:").empty(), !c.hex) << c.ask[0] << "\n" << r.out;
+        EXPECT_EQ(line_of(r.out, "  u32 0000:").empty(), !c.hex) << c.ask[0] << "\n" << r.out;
+    }
+}
+
 TEST_F(MngctlNames, JsonAnswerParsesBack)
 {
     ToolRun r = run_tool(
@@ -307,6 +375,31 @@ TEST_F(MngctlNames, JsonAnswerParsesBack)
     EXPECT_EQ(json_integer_value(json_object_get(o, "cmd_id")), 48);
     EXPECT_STREQ(json_string_value(json_object_get(o, "answers")), "get_pdop_mask");
     EXPECT_STREQ(json_string_value(json_object_get(o, "hex")), "06");
+    EXPECT_EQ(json_integer_value(json_object_get(json_object_get(o, "fields"), "value")), 6);
+    json_decref(o);
+
+    // A stored record comes back field by field.
+    ASSERT_EQ(ask_cgi(mng, {"set_record_para", "--hex", record_para_hex()}).status, 0);
+    r = ask_cgi(mng, {"get_record_para", "--u32", "2"}, true);
+    ASSERT_EQ(r.status, 0) << r.err;
+    o = json_loads(r.out.c_str(), 0, &err);
+    ASSERT_NE(o, nullptr) << r.out;
+    json_t *fields = json_object_get(o, "fields");
+    json_t *stream = json_object_get(fields, "stream");
+    EXPECT_EQ(json_integer_value(json_object_get(fields, "id")), 2);
+    EXPECT_EQ(json_integer_value(json_object_get(stream, "dataFrequence")), 5);
+    EXPECT_DOUBLE_EQ(json_number_value(json_object_get(stream, "recordHigh")), 1.25);
+    EXPECT_STREQ(json_string_value(json_object_get(stream, "markerName")), "MK 1");
+    EXPECT_STREQ(json_string_value(json_object_get(stream, "agencyName")), "survey");
+    EXPECT_EQ(std::strlen(json_string_value(json_object_get(o, "hex"))), 2 * sizeof(cgi_record_para));
+    json_decref(o);
+
+    // Without a layout the object has no fields.
+    r = ask_cgi(mng, {"get_userlog_config", "--u32", "6"}, true);
+    o = json_loads(r.out.c_str(), 0, &err);
+    ASSERT_NE(o, nullptr) << r.out;
+    EXPECT_EQ(json_object_get(o, "fields"), nullptr);
+    EXPECT_EQ(std::strlen(json_string_value(json_object_get(o, "hex"))), 26u);
     json_decref(o);
 }
 
