@@ -6,6 +6,7 @@
 
 #include "action/work_mode.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_layout.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_module_ids.h"
@@ -56,6 +57,9 @@ int read_response_mode(uint8_t *out, uint32_t)
 // below its first query answer (6).
 constexpr uint32_t kAnswerResponseMode = 5;
 
+REQ_LAYOUT(kLayoutResponseMode, dev_response_mode, REQ_F(senior_mode), REQ_F(boot_recovery));
+REQ_LAYOUT(kLayoutSwitchResult, wm_result, REQ_F(result), REQ_F(code));
+
 const req_row kDevWorkModeRows[] = {
     {.cmd_id = 404,
      .verb = "set_vt_protocal_response_mode",
@@ -74,7 +78,8 @@ const req_row kDevWorkModeRows[] = {
      .answer_len = sizeof(dev_response_mode),
      .answer_name = "VT_PROTOCAL_RESPONSE_MODE",
      .read = read_response_mode,
-     .read_name = "conf_get_vt_protocal_response_para"},
+     .read_name = "conf_get_vt_protocal_response_para",
+     .answer_layout = &kLayoutResponseMode},
     {.cmd_id = 447,
      .verb = "set_receiver_work_mode",
      .shape = REQ_CUSTOM,
@@ -82,7 +87,8 @@ const req_row kDevWorkModeRows[] = {
      .answer_id = 28,
      .answer_len = sizeof(wm_result),
      .parser = dev_to_mng_cmd__set_receiver_work_mode__parser,
-     .any_module = true},
+     .any_module = true,
+     .answer_layout = &kLayoutSwitchResult},
 };
 } // namespace
 
