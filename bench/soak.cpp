@@ -6,6 +6,7 @@
 // slot is left and the long-lived actions are no more than before, the
 // manager's private memory did not grow beyond noise and
 // the configuration file is valid JSON. Prints the counts; exit 1 on a fault.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <random>
 #include <regex>
 #include <signal.h>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -395,6 +397,30 @@ int main()
     (void)diag_start;
     bool ok = missing == shortage && doubled == 0 && unexpected == 0 && wrong_act == 0 && diag_ok && cfg_ok &&
               running && pkb_end <= pkb_start + 256;
+    if (!ok) {
+        // What the manager logged as errors, by text (time stamps cut), most frequent first.
+        std::map<std::string, long> errors;
+        std::istringstream lines_in(log);
+        for (std::string line; std::getline(lines_in, line);) {
+            if (line.find("ERROR") != std::string::npos) {
+                size_t cut = line.find(" : ");
+                ++errors[cut == std::string::npos ? line : line.substr(cut + 3)];
+            }
+        }
+        std::vector<std::pair<long, std::string>> by_count;
+        for (const auto &[text, n] : errors) {
+            by_count.emplace_back(n, text);
+        }
+        // The rare lines first (where a lost request shows), then the most frequent.
+        std::sort(by_count.begin(), by_count.end());
+        for (size_t i = 0; i < by_count.size() && i < 40; ++i) {
+            printf("  logged %ld x: %s\n", by_count[i].first, by_count[i].second.c_str());
+        }
+        for (size_t i = by_count.size() > 40 ? std::max<size_t>(by_count.size() - 5, 40) : by_count.size();
+             i < by_count.size(); ++i) {
+            printf("  logged %ld x: %s\n", by_count[i].first, by_count[i].second.c_str());
+        }
+    }
     printf("%s\n", ok ? "SOAK PASSED" : "SOAK FAILED");
     return ok ? 0 : 1;
 }

@@ -27,6 +27,9 @@ req_reply dev_to_mng_cmd__clean_io_data__parser(const req_ctx &ctx)
     std::memcpy(&io, ctx.param, sizeof(io));
     uint32_t result = 1;
     for (uint32_t dt = 1; dt <= kDataTypeMax; ++dt) {
+        if (conf_dat_type_name(dt) == nullptr) {
+            continue; // a code without a data type has no stored subscription
+        }
         uint32_t frq = 0;
         if (conf_get_sub_info(ctx.requester, io, dt, &frq) == 0 && frq != kFrqOff &&
             conf_set_sub_info(ctx.requester, io, dt, kFrqOff) != 0) {
