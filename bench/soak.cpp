@@ -97,7 +97,8 @@ struct pending {
     bool answered_ok; // an answer is expected
     int answers = 0;
     uint32_t cmd_id = 0;
-    bool superseded = false; // a later switch request stopped it: answered at most once
+    bool superseded = false; // another switch request in flight may have stopped it: answered at most once
+    long chain = 0;          // switches in flight together; at least one of them is answered
 };
 
 constexpr uint32_t kWorkModeCmd = 447;
@@ -265,7 +266,7 @@ int main()
 
     std::mt19937 rng(12345);
     uint32_t act = 100000;
-    long sent = 0, ring_full = 0, work_mode_sent = 0;
+    long sent = 0, ring_full = 0, work_mode_sent = 0, chains = 0;
     uint32_t longest_wait = 0;
     auto end = clk::now() + std::chrono::seconds(seconds);
     while (clk::now() < end) {
@@ -285,14 +286,23 @@ int main()
         bool answered = !p.row->no_answer && p.row->shape != REQ_NOTIFY;
         {
             std::lock_guard<std::mutex> lock(mu);
+            bool overlaps = false;
+            long chain = 0;
             if (p.row->cmd_id == kWorkModeCmd) {
-                // A new switch stops the running one without answering it.
+                // A new switch stops the running one without answering it. Two
+                // switches in flight from different modules reach the manager
+                // through different rings, in either order: each may be the one
+                // stopped.
                 for (auto &[id, q] : open) {
-                    q.superseded = q.superseded || (q.cmd_id == kWorkModeCmd && q.answers == 0);
+                    if (q.cmd_id == kWorkModeCmd && q.answers == 0 && q.answered_ok) {
+                        q.superseded = true;
+                        overlaps = true;
+                    }
                 }
+                chain = overlaps ? chains : ++chains;
                 ++work_mode_sent;
             }
-            open[++act] = {to, answered, 0, p.row->cmd_id};
+            open[++act] = {to, answered, 0, p.row->cmd_id, overlaps, chain};
         }
         if (mng.peer(p.sender).ask(act, p.row->cmd_id, data) != 0) {
             ++ring_full;
@@ -320,6 +330,17 @@ int main()
     long answered_once = 0, missing = 0, no_answer = 0, superseded = 0, work_mode_answered = 0;
     {
         std::lock_guard<std::mutex> lock(mu);
+        std::map<long, long> chain_answers;
+        for (const auto &[id, p] : open) {
+            if (p.chain != 0) {
+                chain_answers[p.chain] += p.answers;
+            }
+        }
+        for (const auto &[chain, n] : chain_answers) {
+            if (n == 0 && ++missing <= 5) {
+                printf("never answered: every work-mode switch of chain %ld\n", chain);
+            }
+        }
         for (const auto &[id, p] : open) {
             work_mode_answered += p.cmd_id == kWorkModeCmd && p.answers == 1 ? 1 : 0;
             if (!p.answered_ok) {
@@ -372,7 +393,7 @@ int main()
     printf(
         "not to be answered: %ld, answered anyway: %ld, answers with an unknown act_id or to the wrong module: %ld\n",
         no_answer, unexpected.load(), wrong_act.load());
-    printf("work-mode switches: %ld requested, %ld answered once, %ld stopped unanswered by a later request\n",
+    printf("work-mode switches: %ld requested, %ld answered once, %ld stopped unanswered by another request\n",
            work_mode_sent, work_mode_answered, superseded);
     bool diag_ok = lines.size() >= 2;
     if (diag_ok) {
