@@ -97,11 +97,7 @@ class InitTest : public ::testing::Test
         vt_clock_set_source(nullptr);
         conf_free_config();
     }
-    void pump()
-    {
-        while (module_run_pass() == 0) {
-        }
-    }
+    void pump() { run_until_idle(); }
     void tick(int n = 1)
     {
         for (int i = 0; i < n; ++i) {
@@ -112,14 +108,11 @@ class InitTest : public ::testing::Test
     }
     std::optional<Got> recv(uint32_t m)
     {
-        const uint8_t *slot = nullptr;
-        if (vt_ring_recv(peer[m].to_mod, &slot) != 0) {
+        auto p = ring_take(peer[m].to_mod);
+        if (!p) {
             return std::nullopt;
         }
-        const auto *p = reinterpret_cast<const vt_cmd_pkg *>(slot);
-        Got g{p->act_id, p->cmd_id, {p->cmd_dat, p->cmd_dat + std::min<uint32_t>(p->cmd_len, VT_CMD_DAT_MAX)}};
-        vt_ring_release(peer[m].to_mod);
-        return g;
+        return Got{p->act_id, p->cmd_id, {p->cmd_dat, p->cmd_dat + std::min<uint32_t>(p->cmd_len, VT_CMD_DAT_MAX)}};
     }
     // Every packet module m holds, in order.
     std::vector<Got> drain(uint32_t m)

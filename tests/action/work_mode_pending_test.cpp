@@ -125,23 +125,8 @@ class WorkModePending : public ::testing::Test
     }
     // The watchdog ends 8 s after its last keep-alive.
     void expire_monitor() { ticks(PORT_MONITOR_TICKS + 1); }
-    void pump()
-    {
-        while (module_run_pass() == 0) {
-        }
-    }
-    std::optional<vt_cmd_pkg> recv(uint32_t m)
-    {
-        const uint8_t *slot = nullptr;
-        if (vt_ring_recv(peer[m].to_mod, &slot) != 0) {
-            return std::nullopt;
-        }
-        vt_cmd_pkg p{};
-        const auto *in = reinterpret_cast<const vt_cmd_pkg *>(slot);
-        std::memcpy(&p, slot, VT_CMD_HEAD_LEN + std::min<uint32_t>(in->cmd_len, VT_CMD_DAT_MAX));
-        vt_ring_release(peer[m].to_mod);
-        return p;
-    }
+    void pump() { run_until_idle(); }
+    std::optional<vt_cmd_pkg> recv(uint32_t m) { return ring_take(peer[m].to_mod); }
     // `n` ticks of 100 ms: the manager runs, then every module reads what it
     // got; misc, dsm and gnss answer each ask that carries an action with the
     // result of `answers` ("misc83" -> result; unlisted: 1; kSilent: none).

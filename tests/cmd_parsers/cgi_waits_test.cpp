@@ -58,11 +58,7 @@ class CgiWaits : public ::testing::Test
         vt_clock_set_source(nullptr);
         conf_free_config();
     }
-    void pump()
-    {
-        while (module_run_pass() == 0) {
-        }
-    }
+    void pump() { run_until_idle(); }
     void ask(uint32_t act, uint32_t id, uint32_t value)
     {
         vt_cmd_pkg p = make_pkg(VT_CMD_TYPE_ASK, act, id, std::string(reinterpret_cast<char *>(&value), 4));
@@ -78,16 +74,13 @@ class CgiWaits : public ::testing::Test
     // The packet a module got, if any: {command id, first word}.
     std::optional<std::pair<uint32_t, uint32_t>> recv(uint32_t m)
     {
-        const uint8_t *slot = nullptr;
-        if (vt_ring_recv(peer[m].to_mod, &slot) != 0) {
+        auto pkg = ring_take(peer[m].to_mod);
+        if (!pkg) {
             return std::nullopt;
         }
-        const auto *pkg = reinterpret_cast<const vt_cmd_pkg *>(slot);
         uint32_t word = 0;
         std::memcpy(&word, pkg->cmd_dat, std::min<uint32_t>(4, pkg->cmd_len));
-        std::pair<uint32_t, uint32_t> out{pkg->cmd_id, word};
-        vt_ring_release(peer[m].to_mod);
-        return out;
+        return std::pair<uint32_t, uint32_t>{pkg->cmd_id, word};
     }
     int ticks_until_answer(int max_ticks, std::pair<uint32_t, uint32_t> *got)
     {

@@ -82,23 +82,13 @@ class DsmDevWaits : public AccessorTest
         ASSERT_EQ(vt_ring_send(peer[from].to_mng, &p), 0);
         pump();
     }
-    void pump()
-    {
-        while (module_run_pass() == 0) {
-        }
-    }
+    void pump() { run_until_idle(); }
     std::optional<Got> recv(uint32_t m)
     {
-        const uint8_t *slot = nullptr;
-        if (vt_ring_recv(peer[m].to_mod, &slot) != 0) {
-            return std::nullopt;
+        if (auto p = ring_take(peer[m].to_mod)) {
+            return Got{*p};
         }
-        Got g{};
-        std::memcpy(&g.pkg, slot,
-                    VT_CMD_HEAD_LEN +
-                        std::min<uint32_t>(reinterpret_cast<const vt_cmd_pkg *>(slot)->cmd_len, VT_CMD_DAT_MAX));
-        vt_ring_release(peer[m].to_mod);
-        return g;
+        return std::nullopt;
     }
     // Every packet module m receives until it gets one with `cmd_id`, tick by
     // tick; the tick it arrived at (-1 when none within max_ticks).

@@ -211,23 +211,13 @@ class EngineTest : public ::testing::Test
     {
         send(from, VT_CMD_TYPE_ASK, act, id, data);
     }
-    void pump()
-    {
-        while (module_run_pass() == 0) {
-        }
-    }
+    void pump() { run_until_idle(); }
     std::optional<Got> recv(uint32_t m)
     {
-        const uint8_t *slot = nullptr;
-        if (vt_ring_recv(peer[m].to_mod, &slot) != 0) {
-            return std::nullopt;
+        if (auto p = ring_take(peer[m].to_mod)) {
+            return Got{*p};
         }
-        Got g{};
-        std::memcpy(&g.pkg, slot,
-                    VT_CMD_HEAD_LEN +
-                        std::min<uint32_t>(reinterpret_cast<const vt_cmd_pkg *>(slot)->cmd_len, VT_CMD_DAT_MAX));
-        vt_ring_release(peer[m].to_mod);
-        return g;
+        return std::nullopt;
     }
     // Advance the clock tick by tick, pumping; the tick at which module m got a packet.
     int ticks_until_packet(uint32_t m, int max_ticks, Got *out)

@@ -92,23 +92,13 @@ class UiWaits : public ::testing::Test
         ASSERT_EQ(vt_ring_send(peer[from].to_mng, &p), 0);
         pump();
     }
-    void pump()
-    {
-        while (module_run_pass() == 0) {
-        }
-    }
+    void pump() { run_until_idle(); }
     std::optional<Got> recv(uint32_t m)
     {
-        const uint8_t *slot = nullptr;
-        if (vt_ring_recv(peer[m].to_mod, &slot) != 0) {
-            return std::nullopt;
+        if (auto p = ring_take(peer[m].to_mod)) {
+            return Got{*p};
         }
-        Got g{};
-        std::memcpy(&g.pkg, slot,
-                    VT_CMD_HEAD_LEN +
-                        std::min<uint32_t>(reinterpret_cast<const vt_cmd_pkg *>(slot)->cmd_len, VT_CMD_DAT_MAX));
-        vt_ring_release(peer[m].to_mod);
-        return g;
+        return std::nullopt;
     }
     // The next packet module m got with command id `id` (others dropped).
     std::optional<Got> recv_id(uint32_t m, uint32_t id)

@@ -210,23 +210,8 @@ class WorkModeSwitch : public ::testing::Test
         vt_cmd_pkg p = make_pkg(type, act, id, std::string(data.begin(), data.end()));
         ASSERT_EQ(vt_ring_send(peer[from].to_mng, &p), 0);
     }
-    void pump()
-    {
-        while (module_run_pass() == 0) {
-        }
-    }
-    std::optional<vt_cmd_pkg> recv(uint32_t m)
-    {
-        const uint8_t *slot = nullptr;
-        if (vt_ring_recv(peer[m].to_mod, &slot) != 0) {
-            return std::nullopt;
-        }
-        vt_cmd_pkg p{};
-        const auto *in = reinterpret_cast<const vt_cmd_pkg *>(slot);
-        std::memcpy(&p, slot, VT_CMD_HEAD_LEN + std::min<uint32_t>(in->cmd_len, VT_CMD_DAT_MAX));
-        vt_ring_release(peer[m].to_mod);
-        return p;
-    }
+    void pump() { run_until_idle(); }
+    std::optional<vt_cmd_pkg> recv(uint32_t m) { return ring_take(peer[m].to_mod); }
     // misc, dsm and gnss answer what they received (once per tick, as a peer would).
     // misc, dsm and gnss answer what they received (once per tick, as a peer
     // would); the requester's command 28 is kept in *final.
