@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
+// A request record of type T from `len` bytes, cut or zero-padded.
+template <typename T> T req_take(const uint8_t *in, uint32_t len)
+{
+    T v{};
+    std::memcpy(&v, in, std::min<size_t>(len, sizeof(T)));
+    return v;
+}
+
 template <typename T, int (*Get)(T *)> int req_read_value(uint8_t *out, uint32_t len)
 {
     T v{};

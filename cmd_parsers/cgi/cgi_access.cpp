@@ -10,6 +10,7 @@
 #include "action/mng_action__ftp_push.h"
 #include "action/mng_receiver_info.h"
 #include "cmd_parsers/cgi/cgi_payloads.h"
+#include "cmd_parsers/req_adapters.h"
 #include "conf/conf_access.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_antenna.h"
@@ -33,13 +34,6 @@ template <typename T> int put(uint8_t *out, uint32_t len, const T &v)
     std::memset(out, 0, len);
     std::memcpy(out, &v, std::min<size_t>(len, sizeof(T)));
     return 0;
-}
-
-template <typename T> T take(const uint8_t *in, uint32_t len)
-{
-    T v{};
-    std::memcpy(&v, in, std::min<size_t>(len, sizeof(T)));
-    return v;
 }
 
 uint32_t first_word(const req_ctx &ctx)
@@ -399,7 +393,7 @@ req_reply cgi_query_com_baud(const req_ctx &ctx)
 req_reply cgi_query_port_sub(const req_ctx &ctx)
 {
     static cgi_port_sub r;
-    r = take<cgi_port_sub>(ctx.param, ctx.param_len);
+    r = req_take<cgi_port_sub>(ctx.param, ctx.param_len);
     r.frq = 0;
     r.param = 0;
     return answer_or_zeros(r, conf_get_sub_info(port_owner(r.io_id), r.io_id, r.dat_id, &r.frq), "conf_get_sub_info");
@@ -409,7 +403,7 @@ req_reply cgi_query_port_sub(const req_ctx &ctx)
 
 int cgi_write_bt_pin(const uint8_t *in, uint32_t len)
 {
-    auto p = take<cgi_bt_pin>(in, len);
+    auto p = req_take<cgi_bt_pin>(in, len);
     if (!vt_text_single_line(p.pin, sizeof(p.pin))) {
         return -1;
     }
@@ -419,7 +413,7 @@ int cgi_write_bt_pin(const uint8_t *in, uint32_t len)
 // The base position is also remembered as the last position.
 int cgi_write_base_position(const uint8_t *in, uint32_t len)
 {
-    auto pos = take<conf_base_position>(in, len);
+    auto pos = req_take<conf_base_position>(in, len);
     if (conf_set_base_position(&pos) != 0) {
         return -1;
     }
@@ -447,37 +441,22 @@ int cgi_write_signal_tracking(const uint8_t *in, uint32_t len)
     return conf_set_signal_tracking_status(flags);
 }
 
-// The dial texts end in the modem's dial script: one line each.
-int cgi_write_gprs_account(const uint8_t *in, uint32_t len)
-{
-    auto acc = take<conf_gprs_account>(in, len);
-    if (!vt_text_single_line(acc.init_string, sizeof(acc.init_string)) ||
-        !vt_text_single_line(acc.dial_string, sizeof(acc.dial_string)) ||
-        !vt_text_single_line(acc.account, sizeof(acc.account)) ||
-        !vt_text_single_line(acc.password, sizeof(acc.password)) || !vt_text_single_line(acc.apn, sizeof(acc.apn)) ||
-        !vt_text_single_line(acc.csd_num, sizeof(acc.csd_num))) {
-        VT_LOG(VT_LOG_ERROR, "dial parameter holds a control character, refused\n");
-        return -1;
-    }
-    return conf_set_grps_account(&acc);
-}
-
 int cgi_write_wifi_ap(const uint8_t *in, uint32_t len)
 {
-    auto ap = take<cgi_wifi_ap>(in, len);
+    auto ap = req_take<cgi_wifi_ap>(in, len);
     return conf_set_wifi_ap_param(ap.ssid, strnlen(ap.ssid, sizeof(ap.ssid)), ap.password_type, ap.password,
                                   strnlen(ap.password, sizeof(ap.password)));
 }
 
 int cgi_write_link_auto_open(const uint8_t *in, uint32_t len)
 {
-    auto r = take<cgi_indexed_u32>(in, len);
+    auto r = req_take<cgi_indexed_u32>(in, len);
     return conf_set_link_auto_open(r.index, r.value);
 }
 
 int cgi_write_link_ip(const uint8_t *in, uint32_t len)
 {
-    auto r = take<cgi_link_ip>(in, len);
+    auto r = req_take<cgi_link_ip>(in, len);
     cgi_text host(r.host);
     if (!vt_text_single_line(r.host, sizeof(r.host))) {
         return -1;
@@ -487,7 +466,7 @@ int cgi_write_link_ip(const uint8_t *in, uint32_t len)
 
 int cgi_write_link_source(const uint8_t *in, uint32_t len)
 {
-    auto r = take<cgi_link_source>(in, len);
+    auto r = req_take<cgi_link_source>(in, len);
     cgi_text source(r.source);
     if (!vt_text_single_line(r.source, sizeof(r.source))) {
         return -1;
@@ -497,7 +476,7 @@ int cgi_write_link_source(const uint8_t *in, uint32_t len)
 
 int cgi_write_link_account(const uint8_t *in, uint32_t len)
 {
-    auto r = take<cgi_link_account>(in, len);
+    auto r = req_take<cgi_link_account>(in, len);
     cgi_text name(r.name), password(r.password);
     if (!vt_text_single_line(r.name, sizeof(r.name)) || !vt_text_single_line(r.password, sizeof(r.password))) {
         return -1;
@@ -507,7 +486,7 @@ int cgi_write_link_account(const uint8_t *in, uint32_t len)
 
 int cgi_write_link_server_type(const uint8_t *in, uint32_t len)
 {
-    auto r = take<cgi_indexed_u32>(in, len);
+    auto r = req_take<cgi_indexed_u32>(in, len);
     return conf_set_link_server_type(r.index, r.value);
 }
 
@@ -528,7 +507,7 @@ int store_netserver(const cgi_netserver &r)
 // Only the automatic opening changes; the rest of the server is kept.
 int cgi_write_netserver_auto_open(const uint8_t *in, uint32_t len)
 {
-    auto r = take<cgi_indexed_u32>(in, len);
+    auto r = req_take<cgi_indexed_u32>(in, len);
     cgi_netserver ns;
     if (read_netserver(r.index, &ns) != 0) {
         return -1;
@@ -539,24 +518,24 @@ int cgi_write_netserver_auto_open(const uint8_t *in, uint32_t len)
 
 int cgi_write_netserver(const uint8_t *in, uint32_t len)
 {
-    return store_netserver(take<cgi_netserver>(in, len));
+    return store_netserver(req_take<cgi_netserver>(in, len));
 }
 
 int cgi_write_record_para(const uint8_t *in, uint32_t len)
 {
-    auto r = take<cgi_record_para>(in, len);
+    auto r = req_take<cgi_record_para>(in, len);
     return conf_set_record_para(r.id, &r.stream);
 }
 
 int cgi_write_record_auto_open(const uint8_t *in, uint32_t len)
 {
-    auto r = take<cgi_indexed_u32>(in, len);
+    auto r = req_take<cgi_indexed_u32>(in, len);
     return conf_set_record_auto_open(r.index, r.value);
 }
 
 int cgi_write_ftp_push_server(const uint8_t *in, uint32_t len)
 {
-    auto s = take<conf_ftp_server>(in, len);
+    auto s = req_take<conf_ftp_server>(in, len);
     if (!vt_text_single_line(s.Description, sizeof(s.Description)) ||
         !vt_text_single_line(s.Directory, sizeof(s.Directory)) ||
         !vt_text_single_line(s.UserName, sizeof(s.UserName)) ||
@@ -569,7 +548,7 @@ int cgi_write_ftp_push_server(const uint8_t *in, uint32_t len)
 
 int cgi_write_file_base_info(const uint8_t *in, uint32_t len)
 {
-    auto b = take<cgi_file_base_info>(in, len);
+    auto b = req_take<cgi_file_base_info>(in, len);
     cgi_text name(b.base_name), num(b.base_num);
     if (!vt_text_single_line(b.base_name, sizeof(b.base_name)) ||
         !vt_text_single_line(b.base_num, sizeof(b.base_num))) {
@@ -580,14 +559,14 @@ int cgi_write_file_base_info(const uint8_t *in, uint32_t len)
 
 int cgi_write_com_baud(const uint8_t *in, uint32_t len)
 {
-    auto r = take<cgi_indexed_u32>(in, len);
+    auto r = req_take<cgi_indexed_u32>(in, len);
     return conf_set_com_baud(r.index, r.value) == 0 ? 0 : -1;
 }
 
 // Mail addresses end in mail headers: one line each.
 int cgi_write_mail_alert_addr(const uint8_t *in, uint32_t len)
 {
-    auto m = take<cgi_mail_alert_addr>(in, len);
+    auto m = req_take<cgi_mail_alert_addr>(in, len);
     cgi_text a0(m.addr[0]), a1(m.addr[1]), a2(m.addr[2]);
     if (!vt_text_single_line(m.addr[0], sizeof(m.addr[0])) || !vt_text_single_line(m.addr[1], sizeof(m.addr[1])) ||
         !vt_text_single_line(m.addr[2], sizeof(m.addr[2]))) {
@@ -598,7 +577,7 @@ int cgi_write_mail_alert_addr(const uint8_t *in, uint32_t len)
 
 int cgi_write_ftp_encrypt(const uint8_t *in, uint32_t len)
 {
-    auto f = take<cgi_ftp_encrypt>(in, len);
+    auto f = req_take<cgi_ftp_encrypt>(in, len);
     cgi_text name(f.name), password(f.password);
     if (!vt_text_single_line(f.name, sizeof(f.name)) || !vt_text_single_line(f.password, sizeof(f.password))) {
         return -1;
@@ -608,7 +587,7 @@ int cgi_write_ftp_encrypt(const uint8_t *in, uint32_t len)
 
 int cgi_write_antenna_info(const uint8_t *in, uint32_t len)
 {
-    auto a = take<cgi_antenna_record>(in, len);
+    auto a = req_take<cgi_antenna_record>(in, len);
     cgi_text name(a.name), num(a.num), factory(a.factory);
     if (!vt_text_single_line(a.name, sizeof(a.name)) || !vt_text_single_line(a.num, sizeof(a.num)) ||
         !vt_text_single_line(a.factory, sizeof(a.factory))) {
@@ -620,7 +599,7 @@ int cgi_write_antenna_info(const uint8_t *in, uint32_t len)
 // The OEM customer file, and the antenna maker and type it names.
 int cgi_write_oem_config(const uint8_t *in, uint32_t len)
 {
-    auto o = take<cgi_oem_config>(in, len);
+    auto o = req_take<cgi_oem_config>(in, len);
     cgi_text maker(o.manufacturer), type(o.ant_type), protocol(o.radio_protocol), rec(o.rec_type);
     VT_LOG(VT_LOG_INFO, "--set ant_manunal:%s, ant_type:%s, protol show :%s ,rec_type:%s\n", maker.s, type.s,
            protocol.s, rec.s);
@@ -673,7 +652,7 @@ int cgi_write_oem_clean(const uint8_t *, uint32_t)
 // The PIN ends in the Bluetooth password file: refused before misc sees it.
 int cgi_build_bt_pin(const req_ctx &ctx, uint8_t *, uint32_t *, uint32_t *)
 {
-    auto p = take<cgi_bt_pin>(ctx.param, ctx.param_len);
+    auto p = req_take<cgi_bt_pin>(ctx.param, ctx.param_len);
     if (!vt_text_single_line(p.pin, sizeof(p.pin))) {
         VT_LOG(VT_LOG_ERROR, "bt pin holds a control character, refused\n");
         return -1;
@@ -771,7 +750,7 @@ int cgi_build_netserver_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, ui
 // The recorder gets the antenna settings with the OEM maker and type in place.
 int cgi_build_oem_antenna(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
-    auto o = take<cgi_oem_config>(ctx.param, ctx.param_len);
+    auto o = req_take<cgi_oem_config>(ctx.param, ctx.param_len);
     cgi_text maker(o.manufacturer), type(o.ant_type), protocol(o.radio_protocol), rec(o.rec_type);
     if (!vt_text_single_line(maker.s) || !vt_text_single_line(type.s) || !vt_text_single_line(protocol.s) ||
         !vt_text_single_line(rec.s)) {

@@ -46,7 +46,6 @@ req_reply cgi_query_port_sub(const req_ctx &ctx);
 
 // --- writes (request parameters) ----------------------------------------------
 int cgi_write_bt_pin(const uint8_t *in, uint32_t len);
-int cgi_write_gprs_account(const uint8_t *in, uint32_t len);
 int cgi_write_base_position(const uint8_t *in, uint32_t len);
 int cgi_write_satellite_able(const uint8_t *in, uint32_t len);
 int cgi_write_signal_tracking(const uint8_t *in, uint32_t len);

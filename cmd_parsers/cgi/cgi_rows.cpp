@@ -6,6 +6,7 @@
 #include "cmd_parsers/cgi/cgi_payloads.h"
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_gprs_account.h"
 #include "cmd_parsers/req_layouts.h"
 #include "cmd_parsers/req_power_status.h"
 #include "cmd_parsers/req_rows.h"
@@ -39,7 +40,7 @@ const req_row kCgiRows[] = {
     // --- modem
     setting(1, "set_3g_auto_dial", 4, WR(uint32_t, conf_set_3g_auto_dial)),
     query(2, "get_3g_auto_dial", 31, 4, "3G_AUTO_DIAL", RD(uint32_t, conf_get_3g_auto_dial)),
-    setting(3, "set_3g_dial_para", 342, WRF(cgi_write_gprs_account)),
+    setting(3, "set_3g_dial_para", 342, WRF(req_write_gprs_account)),
     with_layout(kLayoutGprsAccount,
                 query(4, "get_3g_dial_para", 32, 342, "3G_DIAL_PARA", RD(conf_gprs_account, conf_get_grps_account))),
     fwd_set(5, "set_3g_band_mode", 4, {MISC, 40, 4, "SET_3G_BAND_MODE"}, wait_single(90),

@@ -8,6 +8,7 @@
 #include "action/radio_addtion.h"
 #include "action/vtppp_range.h"
 #include "cmd_parsers/dev/dev_payloads.h"
+#include "cmd_parsers/req_adapters.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
 #include "conf/conf_subpub.h"
@@ -26,13 +27,6 @@ template <typename T> int put(uint8_t *out, uint32_t len, const T &v)
     std::memset(out, 0, len);
     std::memcpy(out, &v, std::min<size_t>(len, sizeof(T)));
     return 0;
-}
-
-template <typename T> T take(const uint8_t *in, uint32_t len)
-{
-    T v{};
-    std::memcpy(&v, in, std::min<size_t>(len, sizeof(T)));
-    return v;
 }
 } // namespace
 
@@ -165,7 +159,7 @@ int dev_read_firewall_para(uint8_t *out, uint32_t len)
 
 int dev_write_recent_base_position(const uint8_t *in, uint32_t len)
 {
-    auto p = take<dev_recent_positions>(in, len);
+    auto p = req_take<dev_recent_positions>(in, len);
     if (p.count > CONF_RECENT_POSITION_MAX) {
         VT_LOG(VT_LOG_ERROR, "recent position count( %u ) out of range\n", static_cast<unsigned>(p.count));
         return -1;
@@ -182,7 +176,7 @@ int dev_write_recent_base_position(const uint8_t *in, uint32_t len)
 
 int dev_write_recent_base_position_op(const uint8_t *in, uint32_t len)
 {
-    auto op = take<dev_recent_position_op>(in, len);
+    auto op = req_take<dev_recent_position_op>(in, len);
     switch (op.op) {
     case kOpAdd:
         return conf_add_recent_position(op.b, op.l, op.h);
@@ -199,7 +193,7 @@ int dev_write_recent_base_position_op(const uint8_t *in, uint32_t len)
 // The window restarts at once; the store keeps it for the next start.
 int dev_write_vtppp_range(const uint8_t *in, uint32_t len)
 {
-    auto r = take<dev_vtppp_range>(in, len);
+    auto r = req_take<dev_vtppp_range>(in, len);
     if (vtppp_set_range(r.range) != 0) {
         return -1;
     }
@@ -227,7 +221,7 @@ req_reply dev_to_mng_cmd__get_sub_gnss_data_list__parser(const req_ctx &ctx)
 {
     static dev_sub_gnss_data_list list;
     list = {};
-    list.io_id = take<uint32_t>(ctx.param, ctx.param_len);
+    list.io_id = req_take<uint32_t>(ctx.param, ctx.param_len);
     for (uint32_t dt = 1; dt <= DEV_SUB_LIST_TYPES; ++dt) {
         uint32_t frq = 0;
         if (conf_get_sub_info(ctx.requester, list.io_id, dt, &frq) == 0) {
@@ -239,6 +233,6 @@ req_reply dev_to_mng_cmd__get_sub_gnss_data_list__parser(const req_ctx &ctx)
 
 req_reply dev_to_mng_cmd__set_firewall_para__parser(const req_ctx &ctx)
 {
-    auto rec = take<dev_firewall_set>(ctx.param, ctx.param_len);
+    auto rec = req_take<dev_firewall_set>(ctx.param, ctx.param_len);
     return reply_result(firewall_setting_apply(&rec.para, rec.part) == 0 ? 1 : 2);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cmd_parsers/dsm/dsm_payloads.h"
+#include "cmd_parsers/req_adapters.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_record.h"
 #include "conf/conf_subpub.h"
@@ -28,16 +29,9 @@ template <typename T> int put(uint8_t *out, uint32_t len, const T &v)
     return 0;
 }
 
-template <typename T> T take(const uint8_t *in, uint32_t len)
-{
-    T v{};
-    std::memcpy(&v, in, std::min<size_t>(len, sizeof(T)));
-    return v;
-}
-
 uint32_t index_of(const req_ctx &ctx)
 {
-    return take<uint32_t>(ctx.param, ctx.param_len);
+    return req_take<uint32_t>(ctx.param, ctx.param_len);
 }
 
 // A query answered with a record, or zeros when its accessor fails.
@@ -130,43 +124,43 @@ int dsm_write_csd_para(const uint8_t *in, uint32_t len)
 
 int dsm_write_wifi_ap_para(const uint8_t *in, uint32_t len)
 {
-    auto p = take<dsm_wifi_ap_para>(in, len);
+    auto p = req_take<dsm_wifi_ap_para>(in, len);
     return conf_set_wifi_ap_param(p.ssid, sizeof(p.ssid), p.password_type, p.password, sizeof(p.password));
 }
 
 int dsm_write_link_auto_open(const uint8_t *in, uint32_t len)
 {
-    auto w = take<dsm_link_word>(in, len);
+    auto w = req_take<dsm_link_word>(in, len);
     return conf_set_link_auto_open(w.link, w.value);
 }
 
 int dsm_write_link_ip_addr(const uint8_t *in, uint32_t len)
 {
-    auto a = take<dsm_link_ip_addr>(in, len);
+    auto a = req_take<dsm_link_ip_addr>(in, len);
     return conf_set_link_ip_info(a.link, a.ip, a.port, a.is_host, a.host, sizeof(a.host));
 }
 
 int dsm_write_link_data_source(const uint8_t *in, uint32_t len)
 {
-    auto s = take<dsm_link_data_source>(in, len);
+    auto s = req_take<dsm_link_data_source>(in, len);
     return conf_set_link_data_source(s.link, s.source, sizeof(s.source));
 }
 
 int dsm_write_link_account(const uint8_t *in, uint32_t len)
 {
-    auto a = take<dsm_link_account>(in, len);
+    auto a = req_take<dsm_link_account>(in, len);
     return conf_set_link_account(a.link, a.name, sizeof(a.name), a.password, sizeof(a.password));
 }
 
 int dsm_write_link_server_type(const uint8_t *in, uint32_t len)
 {
-    auto w = take<dsm_link_word>(in, len);
+    auto w = req_take<dsm_link_word>(in, len);
     return conf_set_link_server_type(w.link, w.value);
 }
 
 int dsm_write_record_auto_open(const uint8_t *in, uint32_t len)
 {
-    auto w = take<dsm_index_word>(in, len);
+    auto w = req_take<dsm_index_word>(in, len);
     return conf_set_record_auto_open(w.index, w.value);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cmd_parsers/dsm/dsm_payloads.h"
+#include "cmd_parsers/req_adapters.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
@@ -18,13 +19,6 @@ constexpr uint32_t kCmdWifiModeClient = 64;
 constexpr uint32_t kCmdWifiInternet = 66;
 constexpr uint32_t kCmdFlashInfo = 36;
 constexpr uint32_t kCmdRecordInfo = 37;
-
-template <typename T> T take(const uint8_t *in, uint32_t len)
-{
-    T v{};
-    std::memcpy(&v, in, std::min<size_t>(len, sizeof(T)));
-    return v;
-}
 
 template <typename T> void give(const T &v, uint8_t *out, uint32_t *len)
 {
@@ -59,7 +53,7 @@ int dsm_build_radio_power_on(const req_ctx &, uint8_t *out, uint32_t *len, uint3
 // mode with the client flag (command 64); the mode is stored once misc agrees.
 int dsm_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd)
 {
-    uint32_t mode = take<uint32_t>(ctx.param, ctx.param_len);
+    uint32_t mode = req_take<uint32_t>(ctx.param, ctx.param_len);
     if (mode == kWifiModeAp) {
         dsm_wifi_mode_ap ap{};
         ap.enable = 1;
@@ -98,7 +92,7 @@ int dsm_build_wifi_power_on(const req_ctx &, uint8_t *out, uint32_t *len, uint32
 int dsm_build_netlink_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
     dsm_netlink_open o{};
-    o.link = take<uint32_t>(ctx.param, ctx.param_len);
+    o.link = req_take<uint32_t>(ctx.param, ctx.param_len);
     if (conf_get_link_server_type(o.link, &o.server_type) != 0 ||
         conf_get_link_ip_info(o.link, &o.ip, &o.port, &o.is_host, o.host, sizeof(o.host)) != 0 ||
         conf_get_link_data_source(o.link, o.source, sizeof(o.source)) != 0 ||
@@ -113,7 +107,7 @@ int dsm_build_netlink_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint
 int dsm_build_source_list(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
     dsm_source_list_ask a{};
-    a.link = take<uint32_t>(ctx.param, ctx.param_len);
+    a.link = req_take<uint32_t>(ctx.param, ctx.param_len);
     if (conf_get_link_ip_info(a.link, &a.ip, &a.port, &a.is_host, a.host, sizeof(a.host)) != 0) {
         return -1;
     }
@@ -127,7 +121,7 @@ int dsm_build_source_list(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint3
 // the record information; the request word goes along.
 int dsm_build_file_info(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd)
 {
-    uint32_t step = take<uint32_t>(ctx.param, ctx.param_len);
+    uint32_t step = req_take<uint32_t>(ctx.param, ctx.param_len);
     *cmd = step == 0 ? kCmdFlashInfo : kCmdRecordInfo;
     give(step, out, len);
     return 0;
@@ -159,7 +153,7 @@ void dsm_after_radio_power_off(const req_ctx &, uint32_t result)
 // The base position also becomes the last known position.
 int dsm_write_base_position(const uint8_t *in, uint32_t len)
 {
-    auto pos = take<conf_base_position>(in, len);
+    auto pos = req_take<conf_base_position>(in, len);
     if (conf_set_base_position(&pos) != 0) {
         return -1;
     }
@@ -175,6 +169,6 @@ int dsm_write_satellite_able(const uint8_t *in, uint32_t len)
 
 int dsm_write_user_uart_baud(const uint8_t *in, uint32_t len)
 {
-    auto w = take<dsm_index_word>(in, len);
+    auto w = req_take<dsm_index_word>(in, len);
     return conf_set_com_baud(w.index, w.value) == 0 ? 0 : -1;
 }

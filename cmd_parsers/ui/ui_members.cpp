@@ -13,6 +13,7 @@
 #include "action/power_status_query.h"
 #include "action/system_reboot.h"
 #include "action/wifi_mode_cmd.h"
+#include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/ui/ui_payloads.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
@@ -34,13 +35,6 @@ template <typename T> int put(uint8_t *out, uint32_t len, const T &rec)
     std::memset(out, 0, len);
     std::memcpy(out, &rec, std::min<size_t>(len, sizeof(T)));
     return 0;
-}
-
-template <typename T> T take(const uint8_t *in, uint32_t len)
-{
-    T rec{};
-    std::memcpy(&rec, in, std::min<size_t>(len, sizeof(T)));
-    return rec;
 }
 
 // A text field of a request: the bytes up to the first zero, never past the field.
@@ -142,7 +136,7 @@ req_reply ui_get_record_para(const req_ctx &ctx)
 {
     static ui_record_para rec;
     rec = {};
-    rec.stream = take<uint32_t>(ctx.param, ctx.param_len);
+    rec.stream = req_take<uint32_t>(ctx.param, ctx.param_len);
     if (conf_get_record_para(rec.stream, &rec.para) != 0) {
         VT_LOG(VT_LOG_ERROR, "conf_get_record_para( %u ) error\n", static_cast<unsigned>(rec.stream));
         rec = {};
@@ -153,7 +147,7 @@ req_reply ui_get_record_para(const req_ctx &ctx)
 req_reply ui_get_sub_gnss_data(const req_ctx &ctx)
 {
     static ui_sub_info rec;
-    rec = take<ui_sub_info>(ctx.param, ctx.param_len);
+    rec = req_take<ui_sub_info>(ctx.param, ctx.param_len);
     if (conf_get_sub_info(VT_MOD_ID_UI, rec.io, rec.dat_id, &rec.frq) != 0) {
         rec.frq = 0; // nothing stored for this port and data
     }
@@ -164,7 +158,7 @@ req_reply ui_get_link_source(const req_ctx &ctx)
 {
     static ui_link_source rec;
     rec = {};
-    rec.link = take<uint32_t>(ctx.param, ctx.param_len);
+    rec.link = req_take<uint32_t>(ctx.param, ctx.param_len);
     if (conf_get_rtk_data_source(rec.link, rec.source, sizeof(rec.source)) != 0) {
         VT_LOG(VT_LOG_ERROR, "conf_get_rtk_data_source() error\n");
         rec = {};
@@ -176,7 +170,7 @@ req_reply ui_get_link_ip(const req_ctx &ctx)
 {
     static ui_link_ip rec;
     rec = {};
-    rec.link = take<uint32_t>(ctx.param, ctx.param_len);
+    rec.link = req_take<uint32_t>(ctx.param, ctx.param_len);
     if (conf_get_link_ip_info(rec.link, &rec.ip, &rec.port, &rec.is_host, rec.host, sizeof(rec.host)) != 0) {
         VT_LOG(VT_LOG_ERROR, "conf_get_link_ip_info() error\n");
         rec = {};
@@ -188,7 +182,7 @@ req_reply ui_get_link_server_type(const req_ctx &ctx)
 {
     static ui_link_server_type rec;
     rec = {};
-    rec.link = take<uint32_t>(ctx.param, ctx.param_len);
+    rec.link = req_take<uint32_t>(ctx.param, ctx.param_len);
     if (conf_get_link_server_type(rec.link, &rec.type) != 0) {
         VT_LOG(VT_LOG_ERROR, "conf_get_link_server_type() error\n");
         rec = {};
@@ -200,59 +194,44 @@ req_reply ui_get_link_server_type(const req_ctx &ctx)
 
 int ui_write_record_para(const uint8_t *in, uint32_t len)
 {
-    auto rec = take<ui_record_para>(in, len);
+    auto rec = req_take<ui_record_para>(in, len);
     return conf_set_record_para(rec.stream, &rec.para);
 }
 
 int ui_write_link_source(const uint8_t *in, uint32_t len)
 {
-    auto rec = take<ui_link_source>(in, len);
+    auto rec = req_take<ui_link_source>(in, len);
     return conf_set_link_data_source(rec.link, rec.source, text_len(rec.source));
 }
 
 // {link, on}
 int ui_write_link_auto_open(const uint8_t *in, uint32_t len)
 {
-    auto rec = take<ui_link_server_type>(in, len);
+    auto rec = req_take<ui_link_server_type>(in, len);
     return conf_set_link_auto_open(rec.link, rec.type);
 }
 
 int ui_write_link_ip(const uint8_t *in, uint32_t len)
 {
-    auto rec = take<ui_link_ip>(in, len);
+    auto rec = req_take<ui_link_ip>(in, len);
     return conf_set_link_ip_info(rec.link, rec.ip, rec.port, rec.is_host, rec.host, text_len(rec.host));
 }
 
 int ui_write_link_server_type(const uint8_t *in, uint32_t len)
 {
-    auto rec = take<ui_link_server_type>(in, len);
+    auto rec = req_take<ui_link_server_type>(in, len);
     return conf_set_link_server_type(rec.link, rec.type);
 }
 
 int ui_write_link_account(const uint8_t *in, uint32_t len)
 {
-    auto rec = take<ui_link_account>(in, len);
+    auto rec = req_take<ui_link_account>(in, len);
     return conf_set_link_account(rec.link, rec.name, text_len(rec.name), rec.password, text_len(rec.password));
-}
-
-// The dial texts end in the modem's dial script: one line each.
-int ui_write_3g_para(const uint8_t *in, uint32_t len)
-{
-    auto acc = take<conf_gprs_account>(in, len);
-    if (!vt_text_single_line(acc.init_string, sizeof(acc.init_string)) ||
-        !vt_text_single_line(acc.dial_string, sizeof(acc.dial_string)) ||
-        !vt_text_single_line(acc.account, sizeof(acc.account)) ||
-        !vt_text_single_line(acc.password, sizeof(acc.password)) || !vt_text_single_line(acc.apn, sizeof(acc.apn)) ||
-        !vt_text_single_line(acc.csd_num, sizeof(acc.csd_num))) {
-        VT_LOG(VT_LOG_ERROR, "dial parameter holds a control character, refused\n");
-        return -1;
-    }
-    return conf_set_grps_account(&acc);
 }
 
 int ui_write_language(const uint8_t *in, uint32_t len)
 {
-    auto rec = take<ui_language_set>(in, len);
+    auto rec = req_take<ui_language_set>(in, len);
     uint32_t old = 0;
     if (conf_get_language(&old) != 0 || conf_set_language(rec.language) != 0) {
         return -1;
@@ -267,7 +246,7 @@ int ui_write_language(const uint8_t *in, uint32_t len)
 // Stored once gnss agreed; the after hook starts or stops the averaging.
 int ui_write_base_position(const uint8_t *in, uint32_t len)
 {
-    return base_position_applied(take<conf_base_position>(in, len), 1);
+    return base_position_applied(req_take<conf_base_position>(in, len), 1);
 }
 
 // ---- forwarded rows ----------------------------------------------------------------
@@ -275,7 +254,7 @@ int ui_write_base_position(const uint8_t *in, uint32_t len)
 int ui_build_base_position(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
     conf_base_position cmd{};
-    base_position_command(take<conf_base_position>(ctx.param, ctx.param_len), &cmd);
+    base_position_command(req_take<conf_base_position>(ctx.param, ctx.param_len), &cmd);
     std::memcpy(out, &cmd, sizeof(cmd));
     *len = sizeof(cmd);
     return 0;
@@ -283,7 +262,7 @@ int ui_build_base_position(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint
 
 int ui_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd)
 {
-    return wifi_mode_command(take<uint32_t>(ctx.param, ctx.param_len), out, len, cmd);
+    return wifi_mode_command(req_take<uint32_t>(ctx.param, ctx.param_len), out, len, cmd);
 }
 
 // The Wi-Fi is powered: put it in its stored mode, then light its LED.
@@ -300,7 +279,7 @@ void ui_after_wifi_power_on(const req_ctx &, uint32_t result)
 int ui_build_link_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
     ui_link_open rec{};
-    rec.link = take<uint32_t>(ctx.param, ctx.param_len);
+    rec.link = req_take<uint32_t>(ctx.param, ctx.param_len);
     if (conf_get_link_ip_info(rec.link, &rec.ip, &rec.port, &rec.is_host, rec.host, sizeof(rec.host)) != 0 ||
         conf_get_link_server_type(rec.link, &rec.server_type) != 0 ||
         conf_get_link_data_source(rec.link, rec.source, sizeof(rec.source)) != 0 ||
@@ -335,13 +314,13 @@ req_reply ui_set_reboot_system(const req_ctx &)
 
 req_reply ui_set_eth_ip(const req_ctx &ctx)
 {
-    auto rec = take<ui_eth_ip>(ctx.param, ctx.param_len);
+    auto rec = req_take<ui_eth_ip>(ctx.param, ctx.param_len);
     return reply_result(eth_ip_set(rec.ip, rec.gateway, rec.mask, rec.dns));
 }
 
 req_reply ui_set_power_off(const req_ctx &ctx)
 {
-    return panel_power_off_start(take<uint32_t>(ctx.param, ctx.param_len)) == 0 ? reply_none() : reply_drop();
+    return panel_power_off_start(req_take<uint32_t>(ctx.param, ctx.param_len)) == 0 ? reply_none() : reply_drop();
 }
 
 // The web family's factory reset; the panel is never answered.
@@ -356,13 +335,13 @@ req_reply ui_set_resume_factory(const req_ctx &)
 
 req_reply ui_set_http_port(const req_ctx &ctx)
 {
-    return reply_result(http_port_set(take<uint16_t>(ctx.param, ctx.param_len)));
+    return reply_result(http_port_set(req_take<uint16_t>(ctx.param, ctx.param_len)));
 }
 
 // The answer is out: a port that was not 0 restarts the web server.
 void ui_after_http_port(const req_ctx &ctx, uint32_t)
 {
-    if (take<uint16_t>(ctx.param, ctx.param_len) != 0) {
+    if (req_take<uint16_t>(ctx.param, ctx.param_len) != 0) {
         http_port_restart_server();
     }
 }
@@ -372,7 +351,7 @@ void ui_after_http_port(const req_ctx &ctx, uint32_t)
 // fastest requester needs on the publish action.
 req_reply ui_set_sub_gnss_data(const req_ctx &ctx)
 {
-    auto rec = take<ui_sub_info>(ctx.param, ctx.param_len);
+    auto rec = req_take<ui_sub_info>(ctx.param, ctx.param_len);
     if (conf_set_sub_info(VT_MOD_ID_UI, rec.io, rec.dat_id, rec.frq) != 0) {
         VT_LOG(VT_LOG_ERROR, "conf_set_sub_info( %d, %d, %d, %d ) failure\n", static_cast<int>(VT_MOD_ID_UI),
                static_cast<int>(rec.io), static_cast<int>(rec.dat_id), static_cast<int>(rec.frq));

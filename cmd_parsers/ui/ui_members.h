@@ -24,7 +24,6 @@ int ui_write_link_auto_open(const uint8_t *in, uint32_t len);
 int ui_write_link_ip(const uint8_t *in, uint32_t len);
 int ui_write_link_server_type(const uint8_t *in, uint32_t len);
 int ui_write_link_account(const uint8_t *in, uint32_t len);
-int ui_write_3g_para(const uint8_t *in, uint32_t len);
 int ui_write_language(const uint8_t *in, uint32_t len);
 int ui_write_base_position(const uint8_t *in, uint32_t len);
 

@@ -3,6 +3,7 @@
 
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_gprs_account.h"
 #include "cmd_parsers/req_layouts.h"
 #include "cmd_parsers/req_power_status.h"
 #include "cmd_parsers/req_rows.h"
@@ -142,7 +143,7 @@ const req_row kUiRows[] = {
     setting(349, "set_3g_auto_dial", 4, WR(uint32_t, conf_set_3g_auto_dial)),
     with_layout(kLayoutU32, fwd_query(350, "get_3g_signal_intensity", 73, 4, "3G_SIGNAL_INTENSITY",
                                       {kMisc, 42, 4, "GET_3G_SIGNAL_INTENSITY"}, wait_single(80))),
-    setting(351, "set_3g_para", sizeof(conf_gprs_account), WRF(ui_write_3g_para)),
+    setting(351, "set_3g_para", sizeof(conf_gprs_account), WRF(req_write_gprs_account)),
     with_layout(kLayoutU8, query(352, "get_angle_mask", 71, 1, "ANGLE_MASK", RD(int32_t, conf_get_angle_mask))),
     setting(353, "set_language", sizeof(ui_language_set), WRF(ui_write_language)),
     with_layout(kLayoutUiLanguageInfo, query(354, "get_language", 86, 40, "LANGUAGE", RDF(ui_read_language))),
