@@ -15,6 +15,14 @@ template <typename T> T req_take(const uint8_t *in, uint32_t len)
     return v;
 }
 
+// A wire value of type T into an answer of `len` bytes, cut or zero-padded; 0.
+template <typename T> int req_put(uint8_t *out, uint32_t len, const T &v)
+{
+    std::memset(out, 0, len);
+    std::memcpy(out, &v, std::min<size_t>(len, sizeof(T)));
+    return 0;
+}
+
 template <typename T, int (*Get)(T *)> int req_read_value(uint8_t *out, uint32_t len)
 {
     T v{};

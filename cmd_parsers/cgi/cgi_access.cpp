@@ -29,13 +29,6 @@
 
 namespace
 {
-template <typename T> int put(uint8_t *out, uint32_t len, const T &v)
-{
-    std::memset(out, 0, len);
-    std::memcpy(out, &v, std::min<size_t>(len, sizeof(T)));
-    return 0;
-}
-
 uint32_t first_word(const req_ctx &ctx)
 {
     uint32_t v = 0;
@@ -68,7 +61,7 @@ int cgi_read_bt_pin(uint8_t *out, uint32_t len)
     if (conf_get_bluetooth_pin(p.pin, sizeof(p.pin)) != 0) {
         return -1;
     }
-    return put(out, len, p);
+    return req_put(out, len, p);
 }
 
 int cgi_read_satellite_able(uint8_t *out, uint32_t len)
@@ -77,7 +70,7 @@ int cgi_read_satellite_able(uint8_t *out, uint32_t len)
     if (conf_get_satellite_able(able) != 0) {
         return -1;
     }
-    return put(out, len, able);
+    return req_put(out, len, able);
 }
 
 // The 20 tracking flags travel as 32-bit words.
@@ -89,7 +82,7 @@ int cgi_read_signal_tracking(uint8_t *out, uint32_t len)
     }
     uint32_t words[CONF_SIGNAL_TRACK_FLAGS] = {};
     std::copy(std::begin(flags), std::end(flags), words);
-    return put(out, len, words);
+    return req_put(out, len, words);
 }
 
 int cgi_read_wifi_ap(uint8_t *out, uint32_t len)
@@ -99,17 +92,17 @@ int cgi_read_wifi_ap(uint8_t *out, uint32_t len)
         return -1;
     }
     ap.enable = 1;
-    return put(out, len, ap);
+    return req_put(out, len, ap);
 }
 
 int cgi_read_radio_power_status(uint8_t *out, uint32_t len)
 {
-    return put(out, len, table_get_radio_power_status());
+    return req_put(out, len, table_get_radio_power_status());
 }
 
 int cgi_read_wifi_power_status(uint8_t *out, uint32_t len)
 {
-    return put(out, len, table_get_wifi_power_status());
+    return req_put(out, len, table_get_wifi_power_status());
 }
 
 int cgi_read_file_base_info(uint8_t *out, uint32_t len)
@@ -118,7 +111,7 @@ int cgi_read_file_base_info(uint8_t *out, uint32_t len)
     if (conf_get_file_base_info(b.base_name, b.base_num) != 0) {
         return -1;
     }
-    return put(out, len, b);
+    return req_put(out, len, b);
 }
 
 int cgi_read_eth_ip(uint8_t *out, uint32_t len)
@@ -127,7 +120,7 @@ int cgi_read_eth_ip(uint8_t *out, uint32_t len)
     if (conf_get_ethernet_ip(&e.ip, &e.gateway, &e.mask, &e.dns) != 0) {
         return -1;
     }
-    return put(out, len, e);
+    return req_put(out, len, e);
 }
 
 int cgi_read_mail_alert_addr(uint8_t *out, uint32_t len)
@@ -137,7 +130,7 @@ int cgi_read_mail_alert_addr(uint8_t *out, uint32_t len)
                                  CGI_MAIL_ADDR_LEN) != 0) {
         return -1;
     }
-    return put(out, len, m);
+    return req_put(out, len, m);
 }
 
 int cgi_read_ftp_encrypt(uint8_t *out, uint32_t len)
@@ -146,7 +139,7 @@ int cgi_read_ftp_encrypt(uint8_t *out, uint32_t len)
     if (conf_get_ftp_encrypt(f.name, sizeof(f.name), f.password, sizeof(f.password)) != 0) {
         return -1;
     }
-    return put(out, len, f);
+    return req_put(out, len, f);
 }
 
 int cgi_read_antenna_info(uint8_t *out, uint32_t len)
@@ -159,7 +152,7 @@ int cgi_read_antenna_info(uint8_t *out, uint32_t len)
     vt_text_put(a.name, name);
     vt_text_put(a.num, num);
     vt_text_put(a.factory, factory);
-    return put(out, len, a);
+    return req_put(out, len, a);
 }
 
 int cgi_read_oem_config(uint8_t *out, uint32_t len)
@@ -173,7 +166,7 @@ int cgi_read_oem_config(uint8_t *out, uint32_t len)
     vt_text_put(o.ant_type, t[1]);
     vt_text_put(o.radio_protocol, t[2]);
     vt_text_put(o.rec_type, t[3]);
-    return put(out, len, o);
+    return req_put(out, len, o);
 }
 
 int cgi_read_satellite_type(uint8_t *out, uint32_t len)
@@ -182,7 +175,7 @@ int cgi_read_satellite_type(uint8_t *out, uint32_t len)
     if (conf_get_satellite_type_enable(flags) != 0) {
         return -1;
     }
-    return put(out, len, flags);
+    return req_put(out, len, flags);
 }
 
 int cgi_read_snr(uint8_t *out, uint32_t len)
@@ -191,14 +184,14 @@ int cgi_read_snr(uint8_t *out, uint32_t len)
     if (conf_get_siganl_to_noise_ratio_enable(flags) != 0) {
         return -1;
     }
-    return put(out, len, flags);
+    return req_put(out, len, flags);
 }
 
 int cgi_read_firmware_version(uint8_t *out, uint32_t len)
 {
     char text[CGI_FIRMWARE_LEN] = {};
     vt_text_put(text, VT_FIRMWARE_VERSION);
-    return put(out, len, text);
+    return req_put(out, len, text);
 }
 
 int cgi_read_system_time(uint8_t *out, uint32_t len)
@@ -210,7 +203,7 @@ int cgi_read_system_time(uint8_t *out, uint32_t len)
     cgi_system_time t = {static_cast<uint16_t>(d.year),   static_cast<uint16_t>(d.month),
                          static_cast<uint16_t>(d.day),    static_cast<uint16_t>(d.hour),
                          static_cast<uint16_t>(d.minute), static_cast<uint16_t>(d.second)};
-    return put(out, len, t);
+    return req_put(out, len, t);
 }
 
 int cgi_read_run_time(uint8_t *out, uint32_t len)
@@ -220,7 +213,7 @@ int cgi_read_run_time(uint8_t *out, uint32_t len)
         return -1;
     }
     cgi_run_time t = {s / 3600, s / 60 % 60, s % 60};
-    return put(out, len, t);
+    return req_put(out, len, t);
 }
 
 int cgi_read_disk_info(uint8_t *out, uint32_t len)
@@ -231,7 +224,7 @@ int cgi_read_disk_info(uint8_t *out, uint32_t len)
     }
     sys_get_usb_storage(&usb); // no USB disk reads zeros
     cgi_disk_info d = {in.total_mb, in.avail_mb, in.used_mb, usb.total_mb, usb.avail_mb};
-    return put(out, len, d);
+    return req_put(out, len, d);
 }
 
 int cgi_read_hardware_info(uint8_t *out, uint32_t len)
@@ -253,7 +246,7 @@ int cgi_read_hardware_info(uint8_t *out, uint32_t len)
     vt_text_put(h.modem, gprs != nullptr ? hw_modem_model_name(gprs->gprs_model_type) : "");
     h.platform = hw_desc_get_platform();
     h.nic_num = hw_desc_get_nic_num();
-    return put(out, len, h);
+    return req_put(out, len, h);
 }
 
 int cgi_read_log_file(uint8_t *out, uint32_t len)
@@ -266,7 +259,7 @@ int cgi_read_log_file(uint8_t *out, uint32_t len)
     if (stat(vt_path(path).c_str(), &st) == 0) {
         f.size = static_cast<uint32_t>(st.st_size);
     }
-    return put(out, len, f);
+    return req_put(out, len, f);
 }
 
 // The last 1024 bytes of the push log (an absent log reads as empty).
@@ -286,7 +279,7 @@ int cgi_read_push_log(uint8_t *out, uint32_t len)
         p->text_len = static_cast<uint32_t>(std::fread(p->text, 1, sizeof(p->text), fp));
         std::fclose(fp);
     }
-    put(out, len, *p);
+    req_put(out, len, *p);
     delete p;
     return 0;
 }

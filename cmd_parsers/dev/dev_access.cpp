@@ -21,13 +21,6 @@ constexpr uint32_t kPortMax = 36;
 constexpr uint32_t kOpAdd = 1;
 constexpr uint32_t kOpDelete = 2;
 constexpr uint32_t kOpModify = 3;
-
-template <typename T> int put(uint8_t *out, uint32_t len, const T &v)
-{
-    std::memset(out, 0, len);
-    std::memcpy(out, &v, std::min<size_t>(len, sizeof(T)));
-    return 0;
-}
 } // namespace
 
 int dev_read_netrtk_para(uint8_t *out, uint32_t len)
@@ -39,7 +32,7 @@ int dev_read_netrtk_para(uint8_t *out, uint32_t len)
         conf_get_rtk_account(p.type, p.name, sizeof(p.name), p.password, sizeof(p.password)) != 0) {
         return -1;
     }
-    return put(out, len, p);
+    return req_put(out, len, p);
 }
 
 // The compatible plan (counts, then low, mid and high bands) with a zero tail.
@@ -50,7 +43,7 @@ int dev_read_radio_channel_list(uint8_t *out, uint32_t len)
         conf_get_radio_channel_list(plan.high, &plan.high_num, plan.mid, &plan.mid_num, plan.low, &plan.low_num) != 0) {
         return -1;
     }
-    return put(out, len, plan);
+    return req_put(out, len, plan);
 }
 
 int dev_read_radio_channel_list_no_limit(uint8_t *out, uint32_t len)
@@ -59,7 +52,7 @@ int dev_read_radio_channel_list_no_limit(uint8_t *out, uint32_t len)
     if (conf_init_channel() != 0 || conf_get_radio_channel_list_no_limit(&list) != 0) {
         return -1;
     }
-    return put(out, len, list);
+    return req_put(out, len, list);
 }
 
 // The record's doubles lie at unaligned offsets: the accessors fill aligned copies.
@@ -83,31 +76,31 @@ int dev_read_recent_base_position(uint8_t *out, uint32_t len)
     std::memcpy(p.b, b, sizeof(b));
     std::memcpy(p.l, l, sizeof(l));
     std::memcpy(p.h, h, sizeof(h));
-    return put(out, len, p);
+    return req_put(out, len, p);
 }
 
 int dev_read_radio_addtion_para(uint8_t *out, uint32_t len)
 {
     radio_addtion rec{};
-    return radio_addtion_get(&rec) != 0 ? -1 : put(out, len, rec);
+    return radio_addtion_get(&rec) != 0 ? -1 : req_put(out, len, rec);
 }
 
 int dev_read_radio_sensitivity(uint8_t *out, uint32_t len)
 {
     radio_addtion rec{};
-    return radio_addtion_get(&rec) != 0 ? -1 : put(out, len, static_cast<uint8_t>(rec.sensitivity));
+    return radio_addtion_get(&rec) != 0 ? -1 : req_put(out, len, static_cast<uint8_t>(rec.sensitivity));
 }
 
 int dev_read_radio_fec(uint8_t *out, uint32_t len)
 {
     radio_addtion rec{};
-    return radio_addtion_get(&rec) != 0 ? -1 : put(out, len, static_cast<uint8_t>(rec.fec));
+    return radio_addtion_get(&rec) != 0 ? -1 : req_put(out, len, static_cast<uint8_t>(rec.fec));
 }
 
 int dev_read_radio_callsign(uint8_t *out, uint32_t len)
 {
     radio_addtion rec{};
-    return radio_addtion_get(&rec) != 0 ? -1 : put(out, len, rec.callsign);
+    return radio_addtion_get(&rec) != 0 ? -1 : req_put(out, len, rec.callsign);
 }
 
 int dev_read_vtppp_range(uint8_t *out, uint32_t len)
@@ -116,7 +109,7 @@ int dev_read_vtppp_range(uint8_t *out, uint32_t len)
     if (conf_get_vtppp_enable(&r.enable) != 0 || conf_get_vtppp_range(&r.range) != 0) {
         return -1;
     }
-    return put(out, len, r);
+    return req_put(out, len, r);
 }
 
 int dev_read_userlog_config(uint8_t *out, uint32_t len)
@@ -144,7 +137,7 @@ int dev_read_email_alert_ex(uint8_t *out, uint32_t len)
 // The frequency code the `raw` data runs at.
 int dev_read_raw_maxfrq(uint8_t *out, uint32_t len)
 {
-    return put(out, len, dat_frq_source(DAT_ID_RAW));
+    return req_put(out, len, dat_frq_source(DAT_ID_RAW));
 }
 
 // The applied firewall blocks; the peer's record is 4 bytes longer, a zero tail.
@@ -154,7 +147,7 @@ int dev_read_firewall_para(uint8_t *out, uint32_t len)
     if (g_firewall_ops.get_para(&rec.para) != 0) {
         return -1;
     }
-    return put(out, len, rec);
+    return req_put(out, len, rec);
 }
 
 int dev_write_recent_base_position(const uint8_t *in, uint32_t len)

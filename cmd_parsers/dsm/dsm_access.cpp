@@ -21,14 +21,6 @@ constexpr uint32_t kDiffLast = 10;
 constexpr uint32_t kPortMax = 36;
 constexpr uint32_t kDatTypeMax = 64;
 
-// Copies a wire value of type T into the answer, cut or zero padded to len.
-template <typename T> int put(uint8_t *out, uint32_t len, const T &v)
-{
-    std::memset(out, 0, len);
-    std::memcpy(out, &v, std::min<size_t>(len, sizeof(T)));
-    return 0;
-}
-
 uint32_t index_of(const req_ctx &ctx)
 {
     return req_take<uint32_t>(ctx.param, ctx.param_len);
@@ -71,17 +63,17 @@ int dsm_read_data_feature(uint8_t *out, uint32_t len)
             }
         }
     }
-    return put(out, len, f);
+    return req_put(out, len, f);
 }
 
 int dsm_read_radio_power_status(uint8_t *out, uint32_t len)
 {
-    return put(out, len, table_get_radio_power_status());
+    return req_put(out, len, table_get_radio_power_status());
 }
 
 int dsm_read_wifi_power_status(uint8_t *out, uint32_t len)
 {
-    return put(out, len, table_get_wifi_power_status());
+    return req_put(out, len, table_get_wifi_power_status());
 }
 
 int dsm_read_wifi_ap_para(uint8_t *out, uint32_t len)
@@ -90,7 +82,7 @@ int dsm_read_wifi_ap_para(uint8_t *out, uint32_t len)
     if (conf_get_wifi_ap_param(p.ssid, sizeof(p.ssid), &p.password_type, p.password, sizeof(p.password)) != 0) {
         return -1;
     }
-    return put(out, len, p);
+    return req_put(out, len, p);
 }
 
 int dsm_read_hardware_info(uint8_t *out, uint32_t len)
@@ -99,7 +91,7 @@ int dsm_read_hardware_info(uint8_t *out, uint32_t len)
     if (sys_get_hw_info(&info) != 0) {
         return -1;
     }
-    return put(out, len, info);
+    return req_put(out, len, info);
 }
 
 int dsm_read_firmware_version(uint8_t *out, uint32_t len)
