@@ -6,6 +6,7 @@
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_layouts.h"
+#include "cmd_parsers/req_rows.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_module_ids.h"
@@ -17,42 +18,9 @@ constexpr uint32_t DSM = VT_MOD_ID_DSM;
 constexpr uint32_t MISC = VT_MOD_ID_MISC;
 constexpr uint32_t FILE_ = VT_MOD_ID_FILE;
 
-struct write_hook {
-    req_write_fn fn;
-    const char *name;
-};
-constexpr write_hook kNoWrite = {nullptr, nullptr};
-
-struct owner {
-    uint32_t mod;
-    uint32_t cmd;
-    uint32_t len;
-    const char *name;
-};
-
-// Setting: stored with `write` when the owner answers 1, the owner's result relayed.
-constexpr req_row fwd_set(uint32_t id, const char *verb, uint32_t req_len, write_hook write, owner o, req_wait wait,
-                          req_build_fn build = nullptr, req_after_fn after = nullptr)
-{
-    return {.cmd_id = id,
-            .verb = verb,
-            .shape = REQ_FWD_SET,
-            .req_len = req_len,
-            .answer_len = 4,
-            .write = write.fn,
-            .write_name = write.name,
-            .owner_mod = o.mod,
-            .owner_cmd = o.cmd,
-            .fwd_len = o.len,
-            .owner_cmd_name = o.name,
-            .wait = wait,
-            .build = build,
-            .after = after};
-}
-
 // Query: the owner's payload relayed with the answer id and size.
-constexpr req_row fwd_query(uint32_t id, const char *verb, uint32_t answer_id, uint32_t answer_len,
-                            const char *answer_name, owner o, req_wait wait, req_build_fn build = nullptr)
+constexpr req_row fwd_query_word(uint32_t id, const char *verb, uint32_t answer_id, uint32_t answer_len,
+                                 const char *answer_name, fwd o, req_wait wait, req_build_fn build = nullptr)
 {
     return {.cmd_id = id,
             .verb = verb,
@@ -70,53 +38,54 @@ constexpr req_row fwd_query(uint32_t id, const char *verb, uint32_t answer_id, u
 }
 
 const req_row kDsmFwdRows[] = {
-    fwd_set(172, "set_3g_band_mode", 4, {req_write_value<uint32_t, conf_set_3g_band_mode>, "conf_set_3g_band_mode"},
-            {MISC, 40, 4, "SET_3G_BAND_MODE"}, wait_single(90)),
-    fwd_set(177, "set_3g_dial_on", 4, kNoWrite, {MISC, 37, 4, "GET_3G_DIAL_STATUS"}, wait_budget(50, 1800, 50)),
-    fwd_set(178, "set_3g_dial_off", 4, kNoWrite, {MISC, 35, 4, "SET_3G_PPP_DISCONNECT"}, wait_budget(50, 1800, 50),
+    fwd_set(172, "set_3g_band_mode", 4, {MISC, 40, 4, "SET_3G_BAND_MODE"}, wait_single(90),
+            {req_write_value<uint32_t, conf_set_3g_band_mode>, "conf_set_3g_band_mode"}),
+    fwd_set(177, "set_3g_dial_on", 4, {MISC, 37, 4, "GET_3G_DIAL_STATUS"}, wait_budget(50, 1800, 50), kNoWrite),
+    fwd_set(178, "set_3g_dial_off", 4, {MISC, 35, 4, "SET_3G_PPP_DISCONNECT"}, wait_budget(50, 1800, 50), kNoWrite,
             nullptr, dsm_after_3g_dial_off),
-    fwd_query(179, "get_3g_dial_status", 33, 12, "3G_DIAL_STATUS", {MISC, 37, 4, "GET_3G_DIAL_STATUS"},
-              wait_single(80)),
-    fwd_set(180, "set_3g_power_on", 4, kNoWrite, {MISC, 38, 352, "SET_3G_POWER_ON"}, wait_budget(50, 1200, 50),
+    fwd_query_word(179, "get_3g_dial_status", 33, 12, "3G_DIAL_STATUS", {MISC, 37, 4, "GET_3G_DIAL_STATUS"},
+                   wait_single(80)),
+    fwd_set(180, "set_3g_power_on", 4, {MISC, 38, 352, "SET_3G_POWER_ON"}, wait_budget(50, 1200, 50), kNoWrite,
             dsm_build_3g_power_on),
-    fwd_set(181, "set_3g_power_off", 4, kNoWrite, {MISC, 39, 4, "SET_3G_POWER_OFF"}, wait_budget(50, 1800, 50)),
-    with_layout(kLayoutU32, fwd_query(184, "get_3g_power_status", 35, 4, "3G_POWER_STATUS",
-                                      {MISC, 46, 24, "GET_3G_POWER_STATUS"}, wait_single(60))),
-    with_layout(kLayoutU32, fwd_query(185, "get_3g_signal_intensity", 36, 4, "3G_SIGNAL_INTENSITY",
-                                      {MISC, 42, 4, "GET_3G_SIGNAL_INTENSITY"}, wait_single(80))),
-    fwd_query(187, "get_wifi_mac", 104, 20, "WIFI_MAC", {MISC, 47, 24, "GET_WIFI_MAC"}, wait_single(80)),
-    fwd_query(188, "get_bt_info", 105, 40, "BT_INFO", {MISC, 49, 4, "GET_BT_INFO"}, wait_single(80)),
-    fwd_set(189, "set_pdop_mask", 1, {req_write_value<int32_t, conf_set_pdop_mask>, "conf_set_pdop_mask"},
-            {GNSS, 44, 1, "SET_PDOP_MASK"}, wait_single(80)),
-    fwd_set(193, "set_angle_mask", 1, {req_write_value<int32_t, conf_set_angle_mask>, "conf_set_angle_mask"},
-            {GNSS, 45, 1, "SET_ANGLE_MASK"}, wait_single(80)),
-    fwd_set(195, "set_base_position", 28, {dsm_write_base_position, "conf_set_base_position"},
-            {GNSS, 43, 28, "SET_BASE_POSITION"}, wait_single(80)),
-    fwd_set(197, "set_clean_gnss_data", 4, kNoWrite, {GNSS, 41, 4, "SET_CLEAN_GNSS_DATA"}, wait_single(80)),
-    fwd_set(198, "set_satellite_able", 28, {dsm_write_satellite_able, "conf_set_satellite_able"},
-            {GNSS, 46, 28, "SET_SATELLITE_ABLE"}, wait_single(80)),
-    fwd_query(201, "get_radio_hw_info", 43, 40, "RADIO_HW_INFO", {MISC, 58, 4, "GET_RADIO_HW_INFO"}, wait_single(80)),
-    fwd_set(202, "set_radio_air_baud", 4,
-            {req_write_value<uint32_t, conf_set_radio_air_baud>, "conf_set_radio_air_baud"},
-            {MISC, 53, 4, "SET_RADIO_AIR_BAUD"}, wait_single(200)),
-    fwd_set(212, "set_radio_power_on", 4, kNoWrite, {MISC, 59, 4, "SET_RADIO_POWER_ON"}, wait_single(160),
+    fwd_set(181, "set_3g_power_off", 4, {MISC, 39, 4, "SET_3G_POWER_OFF"}, wait_budget(50, 1800, 50), kNoWrite),
+    with_layout(kLayoutU32, fwd_query_word(184, "get_3g_power_status", 35, 4, "3G_POWER_STATUS",
+                                           {MISC, 46, 24, "GET_3G_POWER_STATUS"}, wait_single(60))),
+    with_layout(kLayoutU32, fwd_query_word(185, "get_3g_signal_intensity", 36, 4, "3G_SIGNAL_INTENSITY",
+                                           {MISC, 42, 4, "GET_3G_SIGNAL_INTENSITY"}, wait_single(80))),
+    fwd_query_word(187, "get_wifi_mac", 104, 20, "WIFI_MAC", {MISC, 47, 24, "GET_WIFI_MAC"}, wait_single(80)),
+    fwd_query_word(188, "get_bt_info", 105, 40, "BT_INFO", {MISC, 49, 4, "GET_BT_INFO"}, wait_single(80)),
+    fwd_set(189, "set_pdop_mask", 1, {GNSS, 44, 1, "SET_PDOP_MASK"}, wait_single(80),
+            {req_write_value<int32_t, conf_set_pdop_mask>, "conf_set_pdop_mask"}),
+    fwd_set(193, "set_angle_mask", 1, {GNSS, 45, 1, "SET_ANGLE_MASK"}, wait_single(80),
+            {req_write_value<int32_t, conf_set_angle_mask>, "conf_set_angle_mask"}),
+    fwd_set(195, "set_base_position", 28, {GNSS, 43, 28, "SET_BASE_POSITION"}, wait_single(80),
+            {dsm_write_base_position, "conf_set_base_position"}),
+    fwd_set(197, "set_clean_gnss_data", 4, {GNSS, 41, 4, "SET_CLEAN_GNSS_DATA"}, wait_single(80), kNoWrite),
+    fwd_set(198, "set_satellite_able", 28, {GNSS, 46, 28, "SET_SATELLITE_ABLE"}, wait_single(80),
+            {dsm_write_satellite_able, "conf_set_satellite_able"}),
+    fwd_query_word(201, "get_radio_hw_info", 43, 40, "RADIO_HW_INFO", {MISC, 58, 4, "GET_RADIO_HW_INFO"},
+                   wait_single(80)),
+    fwd_set(202, "set_radio_air_baud", 4, {MISC, 53, 4, "SET_RADIO_AIR_BAUD"}, wait_single(200),
+            {req_write_value<uint32_t, conf_set_radio_air_baud>, "conf_set_radio_air_baud"}),
+    fwd_set(212, "set_radio_power_on", 4, {MISC, 59, 4, "SET_RADIO_POWER_ON"}, wait_single(160), kNoWrite,
             dsm_build_radio_power_on, dsm_after_radio_power_on),
-    fwd_set(213, "set_radio_power_off", 4, kNoWrite, {MISC, 60, 4, "SET_RADIO_POWER_OFF"}, wait_single(160), nullptr,
+    fwd_set(213, "set_radio_power_off", 4, {MISC, 60, 4, "SET_RADIO_POWER_OFF"}, wait_single(160), kNoWrite, nullptr,
             dsm_after_radio_power_off),
-    fwd_set(218, "set_wifi_mode", 4, {req_write_value<uint32_t, conf_set_wifi_mode>, "conf_set_wifi_mode"},
-            {MISC, 63, 48, "SET_WIFI_MODE_AP"}, wait_budget(50, 600, 50), dsm_build_wifi_mode),
-    fwd_set(221, "set_wifi_power_on", 4, kNoWrite, {MISC, 65, 4, "SET_WIFI_POWER_ON"}, wait_single(80),
+    fwd_set(218, "set_wifi_mode", 4, {MISC, 63, 48, "SET_WIFI_MODE_AP"}, wait_budget(50, 600, 50),
+            {req_write_value<uint32_t, conf_set_wifi_mode>, "conf_set_wifi_mode"}, dsm_build_wifi_mode),
+    fwd_set(221, "set_wifi_power_on", 4, {MISC, 65, 4, "SET_WIFI_POWER_ON"}, wait_single(80), kNoWrite,
             dsm_build_wifi_power_on),
-    fwd_set(222, "set_wifi_power_off", 4, kNoWrite, {MISC, 67, 4, "SET_WIFI_POWER_OFF"}, wait_retry(99, 80)),
-    fwd_query(226, "get_netlink_status", 57, 16, "NETLINK_STATUS", {DSM, 75, 4, "GET_NETLINK_STATUS"}, wait_single(80)),
-    fwd_set(227, "set_netlink_open", 4, kNoWrite, {DSM, 73, 272, "SET_NETLINK_OPEN"}, wait_single(80),
+    fwd_set(222, "set_wifi_power_off", 4, {MISC, 67, 4, "SET_WIFI_POWER_OFF"}, wait_retry(99, 80), kNoWrite),
+    fwd_query_word(226, "get_netlink_status", 57, 16, "NETLINK_STATUS", {DSM, 75, 4, "GET_NETLINK_STATUS"},
+                   wait_single(80)),
+    fwd_set(227, "set_netlink_open", 4, {DSM, 73, 272, "SET_NETLINK_OPEN"}, wait_single(80), kNoWrite,
             dsm_build_netlink_open),
-    fwd_set(228, "set_netlink_close", 4, kNoWrite, {DSM, 74, 4, "SET_NETLINK_CLOSE"}, wait_single(80)),
-    fwd_query(239, "get_netlink_data_source_list", 62, 2048, "NETLINK_DATA_SOURCE_LIST",
-              {DSM, 101, 60, "GET_NETLINK_DATA_SOURCE_LIST"}, wait_budget(10, 160, 10), dsm_build_source_list),
-    fwd_query(244, "get_record_single_status", 66, 36, "RECORD_SINGLE_STATUS",
-              {FILE_, 42, 4, "GET_RECORD_SINGLE_STATUS"}, wait_single(80)),
-    fwd_set(245, "set_record_ppk_cmd", 154, kNoWrite, {FILE_, 44, 154, "SET_RECORD_PPK_CMD"}, wait_single(80)),
+    fwd_set(228, "set_netlink_close", 4, {DSM, 74, 4, "SET_NETLINK_CLOSE"}, wait_single(80), kNoWrite),
+    fwd_query_word(239, "get_netlink_data_source_list", 62, 2048, "NETLINK_DATA_SOURCE_LIST",
+                   {DSM, 101, 60, "GET_NETLINK_DATA_SOURCE_LIST"}, wait_budget(10, 160, 10), dsm_build_source_list),
+    fwd_query_word(244, "get_record_single_status", 66, 36, "RECORD_SINGLE_STATUS",
+                   {FILE_, 42, 4, "GET_RECORD_SINGLE_STATUS"}, wait_single(80)),
+    fwd_set(245, "set_record_ppk_cmd", 154, {FILE_, 44, 154, "SET_RECORD_PPK_CMD"}, wait_single(80), kNoWrite),
     {.cmd_id = 246,
      .verb = "set_user_uart_baud",
      .shape = REQ_FWD_SET,
@@ -131,13 +100,13 @@ const req_row kDsmFwdRows[] = {
      .fwd_len = 8,
      .owner_cmd_name = "SET_USER_UART_BAUD",
      .wait = wait_single(80)},
-    fwd_set(248, "set_uart_direct", 4, kNoWrite, {MISC, 80, 4, "SET_DIRECT_MODE"}, wait_single(80)),
-    fwd_query(249, "get_power_status", 98, 20, "POWER_STATUS", {MISC, 73, 4, "GET_POWER_STATUS"}, wait_single(98)),
-    fwd_set(252, "set_gsensor_valid_period", 4, kNoWrite, {GNSS, 48, 4, "SET_GSENSOR_VALID_PERIOD"}, wait_single(80)),
-    fwd_query(262, "get_file_info", 104, 24, "FILE_INFO", {FILE_, 36, 4, "GET_FLASH_INFO"}, wait_single(80),
-              dsm_build_file_info),
-    fwd_set(273, "set_wifi_internet", 4, {req_write_value<uint32_t, conf_set_wifi_share>, "conf_set_wifi_share"},
-            {MISC, 66, 4, "SET_WIFI_INTERNET"}, wait_single(90)),
+    fwd_set(248, "set_uart_direct", 4, {MISC, 80, 4, "SET_DIRECT_MODE"}, wait_single(80), kNoWrite),
+    fwd_query_word(249, "get_power_status", 98, 20, "POWER_STATUS", {MISC, 73, 4, "GET_POWER_STATUS"}, wait_single(98)),
+    fwd_set(252, "set_gsensor_valid_period", 4, {GNSS, 48, 4, "SET_GSENSOR_VALID_PERIOD"}, wait_single(80), kNoWrite),
+    fwd_query_word(262, "get_file_info", 104, 24, "FILE_INFO", {FILE_, 36, 4, "GET_FLASH_INFO"}, wait_single(80),
+                   dsm_build_file_info),
+    fwd_set(273, "set_wifi_internet", 4, {MISC, 66, 4, "SET_WIFI_INTERNET"}, wait_single(90),
+            {req_write_value<uint32_t, conf_set_wifi_share>, "conf_set_wifi_share"}),
 };
 } // namespace
 
