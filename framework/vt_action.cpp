@@ -1,5 +1,6 @@
 #include "framework/vt_action.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/time.h>
@@ -109,7 +110,7 @@ int vt_action_allocate(vt_action **act)
     a->act_id = idx;
     time_get_systime(&a->alloc_time);
     a->in_use = 1;
-    a->ask_mod = VT_ACT_ASK_NONE;
+    a->ask_mods = 0;
     *act = a;
     return 0;
 }
@@ -204,7 +205,9 @@ void vt_action_note_ask(uint32_t act_id, uint32_t mod)
 {
     vt_action *act = nullptr;
     if (act_id != VT_ACT_ID_NONE && vt_action_get(act_id, &act) == 0) {
-        act->ask_mod = vt_mod_id_valid(mod) ? static_cast<uint8_t>(mod) : static_cast<uint8_t>(VT_ACT_ASK_NONE);
+        if (vt_mod_id_valid(mod)) {
+            act->ask_mods = static_cast<uint8_t>(act->ask_mods | (1u << mod));
+        }
     }
 }
 
@@ -229,9 +232,16 @@ int do_module_answer_cmd(const uint8_t *pkg, uint32_t from_mod)
         VT_LOG(VT_LOG_ERROR, "action no in use\n");
         return -1;
     }
-    if (act->ask_mod != from_mod) {
-        VT_LOG(VT_LOG_ERROR, "answer cmd %u for action %u from module %u dropped: its ask went to module %u\n", cmd_id,
-               act_id, from_mod, static_cast<unsigned>(act->ask_mod));
+    if (!vt_mod_id_valid(from_mod) || (act->ask_mods & (1u << from_mod)) == 0) {
+        char asked[32] = "none";
+        size_t n = 0;
+        for (uint32_t m = 0; m < 8 && n + 3 < sizeof(asked); ++m) {
+            if ((act->ask_mods & (1u << m)) != 0) {
+                n += static_cast<size_t>(snprintf(asked + n, sizeof(asked) - n, "%s%u", n == 0 ? "" : ",", m));
+            }
+        }
+        VT_LOG(VT_LOG_ERROR, "answer cmd %u for action %u from module %u dropped: its asks went to modules %s\n",
+               cmd_id, act_id, from_mod, asked);
         return -1;
     }
     if (g_types.types == nullptr || act->type >= g_types.num) {

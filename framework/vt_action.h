@@ -15,7 +15,7 @@ struct vt_systime {
 struct vt_action {
     uint32_t act_id; // index in the pool, fixed at creation
     uint8_t in_use;
-    uint8_t ask_mod; // module the action's last ask went to; VT_ACT_ASK_NONE before one
+    uint8_t ask_mods; // bit m set once an ask of this action went to module m; 0 before any
     uint8_t pad[2];
     vt_systime alloc_time;
     uint32_t req_cmd_id; // the cmd_id of the ask being served
@@ -25,7 +25,6 @@ struct vt_action {
 static_assert(sizeof(vt_action) == 28, "action head is 28 bytes");
 
 enum : uint32_t {
-    VT_ACT_ASK_NONE = 0xFF,
     VT_MNG_ACTION_SIZE = 392,
     VT_MNG_ACTION_PRIV = VT_MNG_ACTION_SIZE - sizeof(vt_action), // 364
 };
@@ -66,13 +65,14 @@ vt_action_type *get_action_type_struct(uint32_t uModId, uint32_t type);
 vt_answer_fn get_action_answer_fun(uint32_t uModId, uint32_t type);
 vt_outtime_fn get_action_outtime_fun(uint32_t uModId, uint32_t type);
 
-// Records that the ask of action `act_id` went to module `mod` (the send
-// functions call this): only that module's answer is accepted for it.
+// Records that an ask of action `act_id` went to module `mod` (the send
+// functions call this): answers are accepted from every module the action
+// has asked during its life (the publish action asks gnss, dsm and misc).
 void vt_action_note_ask(uint32_t act_id, uint32_t mod);
 
 // An answer packet received from module `from_mod`. The action is found by
-// its act_id; an answer from any module other than the one its ask went to
-// is logged and dropped (-1), so no module can answer for another.
+// its act_id; an answer from a module the action never asked is logged and
+// dropped (-1), so no module can answer for another.
 int do_module_answer_cmd(const uint8_t *pkg, uint32_t from_mod);
 int do_action_outtime(uint32_t type, vt_action *act, uint32_t entry);
 

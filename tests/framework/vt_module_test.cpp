@@ -167,19 +167,24 @@ TEST_F(ModuleTest, TakenSlotIsRefusedAndNullParserIsLogged)
     EXPECT_EQ(register_cmd_parser(0, 30, parser_second), 0);
 }
 
-// An answer counts only when it comes from the module the action's ask went
-// to: another module cannot answer for it, by guess or by replay of the id.
-TEST_F(ModuleTest, AnswerIsAcceptedOnlyFromTheModuleAskedBySender)
+// An answer counts only when it comes from a module the action has asked:
+// another module cannot answer for it, by guess or by replay of the id. An
+// action that asked several modules (the publish action asks gnss, dsm and
+// misc) takes answers from each of them.
+TEST_F(ModuleTest, AnswerIsAcceptedOnlyFromTheModulesAskedBySender)
 {
     LogCapture log;
-    vt_eps gnss{};
+    vt_eps gnss{}, dsm{}, misc{};
     ASSERT_EQ(vt_eps_init(1, &gnss), 0);
+    ASSERT_EQ(vt_eps_init(2, &dsm), 0);
+    ASSERT_EQ(vt_eps_init(3, &misc), 0);
     register_action_type(0, 44, count_answer, nullptr);
     vt_action *asked = nullptr, *silent = nullptr;
     ASSERT_EQ(vt_action_start(44, 0, VT_ACT_ID_NONE, 80, &asked), 0);
     ASSERT_EQ(vt_action_start(44, 0, VT_ACT_ID_NONE, 80, &silent), 0);
     ASSERT_EQ(vt_module_cmd_init(0), 0);
-    ASSERT_EQ(manager_ask_command_send(1, asked->act_id, 44, nullptr, 0), 0);
+    ASSERT_EQ(manager_ask_command_send(1, asked->act_id, 38, nullptr, 0), 0);
+    ASSERT_EQ(manager_ask_command_send(2, asked->act_id, 89, nullptr, 0), 0);
 
     struct Case {
         vt_eps *from;
@@ -187,9 +192,12 @@ TEST_F(ModuleTest, AnswerIsAcceptedOnlyFromTheModuleAskedBySender)
         int answered; // running count after the answer
     } cases[] = {
         {&cgi, asked->act_id, 0},   // forged by cgi for gnss's ask
+        {&misc, asked->act_id, 0},  // a producer this action never asked
         {&cgi, silent->act_id, 0},  // an action that asked nobody
         {&gnss, silent->act_id, 0}, // likewise
-        {&gnss, asked->act_id, 1},  // the module asked
+        {&gnss, asked->act_id, 1},  // the first module asked
+        {&dsm, asked->act_id, 2},   // the last module asked
+        {&gnss, asked->act_id, 3},  // still the first: the action stays open
     };
     for (const Case &c : cases) {
         vt_cmd_pkg answer = make_pkg(VT_CMD_TYPE_ANSWER, c.act_id, 44, "\x01");
@@ -198,10 +206,23 @@ TEST_F(ModuleTest, AnswerIsAcceptedOnlyFromTheModuleAskedBySender)
         EXPECT_EQ(g_answered, c.answered) << "from " << c.from->uModId << " act " << c.act_id;
     }
     EXPECT_TRUE(log.contains("answer cmd 44 for action " + std::to_string(asked->act_id) +
-                             " from module 6 dropped: its ask went to module 1"));
-    EXPECT_TRUE(log.contains("from module 1 dropped: its ask went to module 255"));
-    shmdt(gnss.to_mng);
-    shmdt(gnss.to_mod);
+                             " from module 6 dropped: its asks went to modules 1,2"));
+    EXPECT_TRUE(log.contains("from module 3 dropped: its asks went to modules 1,2"));
+    EXPECT_TRUE(log.contains("from module 1 dropped: its asks went to modules none"));
+    // A freed and reused record forgets whom its former life asked.
+    uint32_t id = asked->act_id;
+    ASSERT_EQ(vt_action_free(asked), 0);
+    vt_action *again = nullptr;
+    ASSERT_EQ(vt_action_start(44, 0, VT_ACT_ID_NONE, 80, &again), 0);
+    ASSERT_EQ(again->act_id, id);
+    vt_cmd_pkg late = make_pkg(VT_CMD_TYPE_ANSWER, id, 44, "\x01");
+    ASSERT_EQ(vt_eps_snd_pkg(&gnss, &late), 0);
+    EXPECT_EQ(module_run_pass(), 0);
+    EXPECT_EQ(g_answered, 3);
+    for (vt_eps *e : {&gnss, &dsm, &misc}) {
+        shmdt(e->to_mng);
+        shmdt(e->to_mod);
+    }
 }
 
 TEST_F(ModuleTest, ParserMisuseEndsTheProcessWithStatusOne)
