@@ -94,6 +94,23 @@ bool MngHarness::start(const MngOptions &opts)
             return false;
         }
     }
+    return launch();
+}
+
+void MngHarness::stop_manager()
+{
+    proc_.stop(opts_.stop_grace);
+}
+
+bool MngHarness::restart()
+{
+    stop_manager();
+    return launch();
+}
+
+bool MngHarness::launch()
+{
+    const MngOptions &opts = opts_;
     std::filesystem::create_directories(sb_.root() + "/.run");
 
     // The manager's attach is seen as one more attach of cgi's to-module ring.

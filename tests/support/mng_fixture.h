@@ -61,6 +61,12 @@ class MngHarness
     bool start(const MngOptions &opts = {});
     // SIGTERM, SIGKILL after the grace, then detach every peer. Idempotent.
     void stop();
+    // Stops the manager process as stop() does; the peers stay attached, and
+    // what the rings hold stays there.
+    void stop_manager();
+    // stop_manager(), then the same program again in the same root, files as
+    // they are. True when the new process runs and has attached its rings.
+    bool restart();
 
     bool running() { return proc_.running(); }
     // Exit status (128 + signal when killed) once the manager ended within
@@ -77,6 +83,8 @@ class MngHarness
     std::string output() const;
 
   private:
+    bool launch(); // start the program of opts_ and wait for its attach
+
     Sandbox sb_;
     std::unique_ptr<Peer> peers_[7];
     ChildProcess proc_;
