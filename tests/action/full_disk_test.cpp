@@ -18,6 +18,17 @@
 
 namespace
 {
+// Failed checks of the running test so far (the child's verdict counts its own).
+int failed_checks()
+{
+    const ::testing::TestResult *r = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int n = 0;
+    for (int i = 0; i < r->total_part_count(); ++i) {
+        n += r->GetTestPartResult(i).failed() ? 1 : 0;
+    }
+    return n;
+}
+
 struct DiskCase {
     const char *name;
     const char *dir;                              // the small disk's mount point (system path)
@@ -80,6 +91,7 @@ TEST(FullDisk, FilesStayWholeOnENOSPCAndAreSavedWhenSpaceReturns)
     for (const DiskCase &c : kCases) {
         SCOPED_TRACE(c.name);
         int rc = run_on_small_disk(sb.path(c.dir), 256, [&] {
+            const int failed_before = failed_checks();
             c.prepare(sb);
             const std::string before = sb.read_file(c.file);
             if (!fill_disk(sb.path(c.dir))) {
@@ -96,7 +108,7 @@ TEST(FullDisk, FilesStayWholeOnENOSPCAndAreSavedWhenSpaceReturns)
             EXPECT_EQ(after.rfind(before, 0), std::string(c.file) == FTP_PUSH_LOG_PATH ? 0u : std::string::npos)
                 << "only the push log keeps its old lines";
             conf_free_config();
-            return !::testing::Test::HasFailure();
+            return failed_checks() == failed_before;
         });
         if (rc == kSmallDiskUnavailable) {
             GTEST_SKIP() << "user and mount namespaces are not available here";
