@@ -157,6 +157,7 @@ int late_owner_rounds(int rounds)
     uint32_t act = 1;
     long wrong = 0, lost = 0, late_sent = 0;
     auto batch = [&](std::vector<uint32_t> *cgi_acts, std::vector<uint32_t> *gnss_acts) {
+        gnss.clear(); // the start-up's own PDOP setting is not one of ours
         for (int i = 0; i < kBatch; ++i) {
             cgi_acts->push_back(act);
             cgi.ask(act++, 25, Payload().u8(static_cast<uint8_t>(5 + i % 10)));
@@ -176,7 +177,11 @@ int late_owner_rounds(int rounds)
         std::vector<uint32_t> first_cgi, first_gnss, second_cgi, second_gnss;
         batch(&first_cgi, &first_gnss);
         for (uint32_t a : first_cgi) {
-            lost += answer_of(a, 12000ms).value_or(0) != 3 ? 1 : 0; // failed at the deadline
+            std::optional<uint32_t> result = answer_of(a, 12000ms);
+            if (result != 3u && ++lost <= 5) { // failed at the deadline
+                printf("late owners: round %d, first batch, request %u: %s\n", r, a,
+                       result ? ("answered " + std::to_string(*result)).c_str() : "no answer");
+            }
         }
         batch(&second_cgi, &second_gnss);
         for (uint32_t id : first_gnss) {
@@ -189,7 +194,9 @@ int late_owner_rounds(int rounds)
         for (uint32_t a : second_cgi) {
             std::optional<uint32_t> result = answer_of(a, 3000ms);
             wrong += result == 2u ? 1 : 0;
-            lost += !result ? 1 : 0;
+            if (!result && ++lost <= 5) {
+                printf("late owners: round %d, second batch, request %u: no answer\n", r, a);
+            }
         }
     }
     mng.stop();
