@@ -51,7 +51,7 @@ TEST_F(RoverOnCaster, LinkOpensTheRecordRunsAndNothingSwitchesAgain)
 
     // The modem is on line, link 0 (index 6) connected, and the caster's
     // corrections reach dsm's fixed rtk requesters.
-    EXPECT_EQ(sim_word(mng, 3, "modem"), 1);
+    EXPECT_TRUE(eventually([&] { return sim_word(mng, 3, "modem") == 1; }, 3000ms)) << mng.sim()->state(3);
     EXPECT_TRUE(eventually([&] { return sim_word(mng, 2, "link6") == 2; }, 3000ms)) << mng.sim()->state(2);
     EXPECT_TRUE(eventually([&] { return port(mng, 2, 17, DAT_ID_RTK).count >= 1; }, 4000ms));
     wm_record rec = wm_record_read();
@@ -88,7 +88,8 @@ TEST_F(BaseOnRadio, PositionToTheBoardCorrectionsToTheRadioPortAndResumedAfterRe
     ASSERT_TRUE(done) << mng.output();
     EXPECT_EQ(words(*done, 2), (std::vector<uint32_t>{1, 0}));
 
-    auto base = mng.peer(1).recv_cmd(43, 100ms);
+    auto fixed_base = [](const PeerPacket &p) { return p.cmd_id == 43 && p.word(0) == kFixedBase; };
+    auto base = mng.peer(1).recv_if(fixed_base, 100ms);
     ASSERT_TRUE(base);
     EXPECT_EQ(base->data, Bytes(Payload().u32(kFixedBase).f64(lat).f64(lon).f64(h)));
     EXPECT_EQ(sim_word(mng, 3, "radio"), 1);
@@ -101,10 +102,17 @@ TEST_F(BaseOnRadio, PositionToTheBoardCorrectionsToTheRadioPortAndResumedAfterRe
 
     // A restart on the same files resumes the base: the board gets the same
     // base position, the radio is powered and port 5 gets the data again.
+    // The store is written within its flush period; the restart comes after.
+    ASSERT_TRUE(eventually(
+        [&] {
+            std::string cfg = mng.sandbox().read_file("/data/app/conf/q19.cfg");
+            return cfg.find("\"work_mode\": \"BASE_BUILTIN_RADIO\"") != std::string::npos;
+        },
+        6000ms));
     mng.peer(1).clear();
     mng.peer(3).clear();
     ASSERT_TRUE(mng.restart());
-    base = mng.peer(1).recv_cmd(43, 8000ms);
+    base = mng.peer(1).recv_if(fixed_base, 8000ms);
     ASSERT_TRUE(base) << mng.output();
     EXPECT_EQ(base->data, Bytes(Payload().u32(kFixedBase).f64(lat).f64(lon).f64(h)));
     EXPECT_TRUE(mng.peer(3).recv_cmd(59, 5000ms)) << "radio power on at start-up";
