@@ -95,8 +95,7 @@ TEST_F(BaseOnRadio, PositionToTheBoardCorrectionsToTheRadioPortAndResumedAfterRe
     EXPECT_EQ(sim_word(mng, 3, "radio"), 1);
     // The board's differential data (rtcmv3 by the factory setting) reaches
     // the radio's port 5, every sample.
-    ASSERT_TRUE(eventually([&] { return port(mng, 2, 5, DAT_ID_RTCMV3).count >= 3; }, 6000ms))
-        << mng.sim()->state(1);
+    ASSERT_TRUE(eventually([&] { return port(mng, 2, 5, DAT_ID_RTCMV3).count >= 3; }, 6000ms)) << mng.sim()->state(1);
     EXPECT_EQ(port(mng, 2, 5, DAT_ID_RTCMV3).step, 1u);
     EXPECT_EQ(port(mng, 2, 5, DAT_ID_RTCMV3).gaps, 0u);
 

@@ -160,7 +160,8 @@ TEST_F(MngPeersTool, AnswersTheManagerWithResultOneAndPrintsThePackets)
 {
     ChildProcess peers;
     std::string out = mng.root() + "/.run/peers.out";
-    ASSERT_EQ(peers.start(launched({std::string(MNG_BIN_DIR) + "/mng-peers", "--root", mng.root(), "--skip", "cgi", "--packets"}),
+    ASSERT_EQ(peers.start(launched({std::string(MNG_BIN_DIR) + "/mng-peers", "--root", mng.root(), "--skip", "cgi",
+                                    "--packets"}),
                           sandbox_env(mng.root(), mng.sandbox().stub_dir()), mng.root(), out),
               "");
     Peer &cgi = mng.peer(VT_MOD_ID_CGI);

@@ -12,10 +12,10 @@
 // The peers keep recording what the manager sends, so a test can both let the
 // simulators answer and wait for a packet itself.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,8 +96,8 @@ template <class M, size_t N> void sim_run_rows(M &m, const SimRow<M> (&rows)[N],
 struct SimPortStats {
     uint32_t count = 0;
     uint32_t last_seq = 0;
-    uint32_t step = 0;  // sequence step between the last two samples
-    uint32_t gaps = 0;  // times the step changed after it was first seen
+    uint32_t step = 0;   // sequence step between the last two samples
+    uint32_t gaps = 0;   // times the step changed after it was first seen
     uint32_t window = 0; // count since the last summary
 };
 using SimPortKey = std::pair<uint32_t, uint32_t>; // minor, data id

@@ -26,10 +26,7 @@ class CgiModule : public SimModule
 {
   public:
     using SimModule::SimModule;
-    void on_packet(const PeerPacket &p) override
-    {
-        sim_run_rows(*this, std::span<const SimRow<CgiModule>>(), p);
-    }
+    void on_packet(const PeerPacket &p) override { sim_run_rows(*this, std::span<const SimRow<CgiModule>>(), p); }
 };
 
 constexpr auto kTick = std::chrono::milliseconds(5);
@@ -42,9 +39,9 @@ struct Streamed {
     uint32_t cmd_id;
 };
 constexpr Streamed kStreamed[] = {
-    {VT_MOD_ID_GNSS, true, VT_CMD_TYPE_ANSWER, 38},  {VT_MOD_ID_DSM, true, VT_CMD_TYPE_ANSWER, 89},
-    {VT_MOD_ID_MISC, true, VT_CMD_TYPE_ANSWER, 78},  {VT_MOD_ID_DSM, true, VT_CMD_TYPE_ASK, 255},
-    {VT_MOD_ID_DSM, false, VT_CMD_TYPE_ASK, 90},     {VT_MOD_ID_MISC, false, VT_CMD_TYPE_ASK, 79},
+    {VT_MOD_ID_GNSS, true, VT_CMD_TYPE_ANSWER, 38}, {VT_MOD_ID_DSM, true, VT_CMD_TYPE_ANSWER, 89},
+    {VT_MOD_ID_MISC, true, VT_CMD_TYPE_ANSWER, 78}, {VT_MOD_ID_DSM, true, VT_CMD_TYPE_ASK, 255},
+    {VT_MOD_ID_DSM, false, VT_CMD_TYPE_ASK, 90},    {VT_MOD_ID_MISC, false, VT_CMD_TYPE_ASK, 79},
     {VT_MOD_ID_FILE, false, VT_CMD_TYPE_ASK, 32},
 };
 } // namespace
@@ -103,6 +100,11 @@ SimEngine::~SimEngine()
 
 void SimEngine::drive(uint32_t id, Peer &peer)
 {
+    // The modem and the port module write their status blocks in the shared
+    // data area, as the real modules do, from their first command on.
+    if (share_data_area_attached() == 0) {
+        share_attached_ = share_data_area_init() == 0;
+    }
     std::unique_ptr<SimModule> m;
     if (id >= 1 && id <= VT_MOD_ID_MAX && scenario_.silent[id]) {
         m = std::make_unique<SilentModule>(*this, peer, id);
@@ -129,11 +131,6 @@ void SimEngine::start()
 {
     if (thread_.joinable()) {
         return;
-    }
-    // The modem and the port module write their status blocks in the shared
-    // data area, as the real modules do.
-    if (share_data_area_attached() == 0) {
-        share_attached_ = share_data_area_init() == 0;
     }
     started_ = Clock::now();
     stop_ = false;

@@ -72,8 +72,10 @@ class File : public SimModule
             return payload_result(0);
         }
         const bool open = p.cmd_id == FILE_RECORD_OPEN;
+        if (open_[stream] != open) {
+            note("record stream " + std::to_string(stream) + (open ? " open" : " closed"));
+        }
         open_[stream] = open;
-        note("record stream " + std::to_string(stream) + (open ? " open" : " closed"));
         record_status_report r{stream, open ? RECORD_RUNNING : RECORD_STOPPED};
         send(VT_CMD_TYPE_ASK, VT_ACT_ID_NONE, FILE_REPORT_RECORD_STATUS,
              Bytes(reinterpret_cast<const uint8_t *>(&r), reinterpret_cast<const uint8_t *>(&r) + sizeof(r)));

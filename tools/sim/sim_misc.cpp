@@ -204,10 +204,7 @@ class Misc : public SimModule
         return payload_result(1);
     }
 
-    SimReply radio_param(const PeerPacket &)
-    {
-        return payload_result(radio_on_ ? 1 : 0);
-    }
+    SimReply radio_param(const PeerPacket &) { return payload_result(radio_on_ ? 1 : 0); }
 
     SimReply wifi_mode(const PeerPacket &p)
     {
