@@ -67,6 +67,30 @@ TEST_F(RoverOnCaster, LinkOpensTheRecordRunsAndNothingSwitchesAgain)
     EXPECT_EQ(wm_record_read().state, WM_STATE_RUNNING);
 }
 
+// The modem refuses every dial: the switch gives up after its retries with
+// the dial-on code, and the record says failed.
+class RoverDialRefused : public RoverOnCaster
+{
+  protected:
+    MngOptions options() const override
+    {
+        MngOptions o = RoverOnCaster::options();
+        o.sim = quick("refuse misc 34");
+        return o;
+    }
+};
+
+TEST_F(RoverDialRefused, SwitchFailsWithTheDialCode)
+{
+    ASSERT_TRUE(mng.peer(4).recv_cmd(45, 5000ms)) << mng.output();
+    ASSERT_EQ(mng.peer(kCgi).ask(73, kSwitch, work_mode_request(kRoverCors, kRover)), 0);
+    auto done = mng.peer(kCgi).recv_cmd(kSwitchResult, 15000ms);
+    ASSERT_TRUE(done) << mng.output();
+    EXPECT_EQ(words(*done, 2), (std::vector<uint32_t>{2, 303}));
+    EXPECT_EQ(wm_record_read().state, WM_STATE_FAILED);
+    EXPECT_EQ(sim_word(mng, 2, "opens"), 0) << "no link opened without a call";
+}
+
 class BaseOnRadio : public MngFixture
 {
   protected:

@@ -158,6 +158,9 @@ class Gnss : public SimModule
         return payload_result(1);
     }
 
+    // The board's firmware version: 16 bytes of text.
+    SimReply version(const PeerPacket &) { return Payload().strn(kVersionLen, "SIM-BOARD 2.1.0").data(); }
+
     // Differential data from the manager (radio or caster corrections).
     SimReply corrections(const PeerPacket &)
     {
@@ -188,6 +191,7 @@ class Gnss : public SimModule
 
   private:
     static constexpr size_t kPositionAskLen = 15;
+    static constexpr size_t kVersionLen = 16;
 
     Bytes position() const
     {
@@ -279,6 +283,7 @@ class Gnss : public SimModule
 // tracking, g-sensor) are answered with result 1 and change nothing modelled.
 const SimRow<Gnss> Gnss::kRows[] = {
     {GNSS_CMD_GET_DAT, "one current sample", SimRow<Gnss>::kSame, &Gnss::get_dat},
+    {37, "firmware version", SimRow<Gnss>::kSame, &Gnss::version},
     {MNG_TO_GNSS_CMD_ID__SUB_DAT, "subscribe on the publish action", SimRow<Gnss>::kSame, &Gnss::subscribe},
     {MNG_TO_GNSS_CMD_ID__SUB_LOW_FRQ_DAT, "subscribe, no action", SimRow<Gnss>::kSame, &Gnss::subscribe},
     {MNG_TO_GNSS_CMD_ID__SET_OUTPUT_INTERVAL, "base output interval", SimRow<Gnss>::kSame, &Gnss::interval},
