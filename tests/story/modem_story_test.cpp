@@ -48,8 +48,9 @@ TEST_F(ModemDrop, SharingFollowsTheCallAndTheDropIsMailed)
         << mng.sim()->state(3);
 
     ASSERT_TRUE(dial(81)) << mng.output();
+    // The sharing command is a notification beside the panel's answer.
+    EXPECT_TRUE(eventually([&] { return sim_word(mng, 3, "shares") == 1; }, 2000ms)) << mng.sim()->state(3);
     EXPECT_EQ(sim_word(mng, 3, "share"), 1);
-    EXPECT_EQ(sim_word(mng, 3, "shares"), 1);
 
     // On line, then dropped after a second: the modem asks for the alert mail.
     ASSERT_TRUE(eventually([&] { return !mng.sandbox().calls("sendmail").empty(); }, 6000ms))
@@ -62,7 +63,7 @@ TEST_F(ModemDrop, SharingFollowsTheCallAndTheDropIsMailed)
     ASSERT_TRUE(dial(82)) << mng.output();
     EXPECT_TRUE(eventually([&] { return sim_word(mng, 3, "modem") == 1; }, 3000ms));
     EXPECT_EQ(sim_word(mng, 3, "dials"), 2);
-    EXPECT_EQ(sim_word(mng, 3, "shares"), 2);
+    EXPECT_TRUE(eventually([&] { return sim_word(mng, 3, "shares") == 2; }, 2000ms)) << mng.sim()->state(3);
     EXPECT_EQ(sim_word(mng, 3, "share"), 1);
 }
 } // namespace
