@@ -47,9 +47,9 @@ class SimModule
     virtual void on_packet(const PeerPacket &p) = 0;
     // Called every few milliseconds (report thread, engine lock held).
     virtual void tick(Clock::time_point) {}
-    // One line for the once-a-second summary, "" for none.
+    // Lines for the once-a-second summary (one per port that got data), "" for none.
     virtual std::string summary() { return {}; }
-    // Text state for tests and people ("modem=online ...").
+    // State words for tests and people ("modem=1 radio=0 ...").
     virtual std::string state() { return {}; }
 
     // True when the scenario refuses command `cmd_id` of this module.
@@ -135,7 +135,7 @@ class SimEngine
     std::map<SimPortKey, SimPortStats> port_stats(uint32_t mod);
     // Samples gnss has published per data id.
     std::map<uint32_t, uint32_t> published();
-    // Text state of one module for tests and people ("modem=online link6=2 ...").
+    // State words of one module for tests and people ("modem=1 radio=0 ...").
     std::string state(uint32_t mod);
     // Counts a sample received by module `mod` (called by the module tables).
     void count_port(uint32_t mod, uint32_t minor, uint32_t dat_id, uint32_t seq);
