@@ -6,4 +6,4 @@ file /data/app/conf/update.cfg contains 7xx7xx7
 sleep 3000
 called reboot
 file /data/web/config/lighttpd.conf contains "server.port = 80"
-ui none 52
+ui none
