@@ -1,0 +1,134 @@
+// The web family's sensor chain on the real table and the substitute clock:
+// the tick at which the requester gets its failure answer. (Every other
+// forwarded row's wait is in forward_waits_test.cpp.)
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <sys/shm.h>
+#include <vector>
+
+#include "action/mng_action__atmospherium.h"
+#include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_tables.h"
+#include "conf/conf_accessors.h"
+#include "conf/conf_file.h"
+#include "framework/vt_action_types.h"
+#include "framework/vt_clock.h"
+#include "framework/vt_eps.h"
+#include "framework/vt_module.h"
+#include "framework/vt_outtime.h"
+#include "framework/vt_parser.h"
+#include "tests/framework/framework_fixture.h"
+
+namespace
+{
+class CgiWaits : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        sb.activate();
+        std::ifstream f(std::string(MNG_SOURCE_DIR) + "/etc/default.cfg");
+        std::stringstream ss;
+        ss << f.rdbuf();
+        sb.write_file("/data/app/conf/q19.cfg", ss.str());
+        conf_set_config_path(nullptr);
+        ASSERT_EQ(init_config(), 0);
+        vt_clock_manual_install({1000000, 0});
+        ASSERT_EQ(module_init(0, 456, MNG_ACTION_TYPE_NUM, 392), 0);
+        ASSERT_EQ(atmospherium_register_action_types(), 0);
+        ASSERT_EQ(req_engine_register(kMngFamilyTables, kMngFamilyTableCount), 0);
+        for (uint32_t m = 1; m <= 6; ++m) {
+            ASSERT_EQ(vt_eps_init(m, &peer[m]), 0);
+        }
+    }
+    void TearDown() override
+    {
+        for (uint32_t m = 1; m <= 6; ++m) {
+            shmdt(peer[m].to_mng);
+            shmdt(peer[m].to_mod);
+        }
+        vt_eps_detach_all();
+        vt_log_detach_ring();
+        req_engine_reset();
+        vt_cmd_parser_reset();
+        vt_action_type_reset();
+        vt_clock_set_source(nullptr);
+        conf_free_config();
+    }
+    void pump() { run_until_idle(); }
+    void ask(uint32_t act, uint32_t id, uint32_t value)
+    {
+        vt_cmd_pkg p = make_pkg(VT_CMD_TYPE_ASK, act, id, std::string(reinterpret_cast<char *>(&value), 4));
+        ASSERT_EQ(vt_ring_send(peer[6].to_mng, &p), 0);
+        pump();
+    }
+    void ask_bytes(uint32_t act, uint32_t id, const std::string &data)
+    {
+        vt_cmd_pkg p = make_pkg(VT_CMD_TYPE_ASK, act, id, data);
+        ASSERT_EQ(vt_ring_send(peer[6].to_mng, &p), 0);
+        pump();
+    }
+    // The packet a module got, if any: {command id, first word}.
+    std::optional<std::pair<uint32_t, uint32_t>> recv(uint32_t m)
+    {
+        auto pkg = ring_take(peer[m].to_mod);
+        if (!pkg) {
+            return std::nullopt;
+        }
+        uint32_t word = 0;
+        std::memcpy(&word, pkg->cmd_dat, std::min<uint32_t>(4, pkg->cmd_len));
+        return std::pair<uint32_t, uint32_t>{pkg->cmd_id, word};
+    }
+    int ticks_until_answer(int max_ticks, std::pair<uint32_t, uint32_t> *got)
+    {
+        for (int t = 1; t <= max_ticks; ++t) {
+            vt_clock_manual_advance(100000);
+            pump();
+            if (auto g = recv(6)) {
+                *got = *g;
+                return t;
+            }
+        }
+        return -1;
+    }
+
+    Sandbox sb;
+    vt_eps peer[7] = {};
+};
+
+// The sensor chain has its own actions: the presence check waits 80 ticks,
+// the command echo 50; silence answers status 0 or zeros, and a second echo
+// while one is pending is answered zeros at once.
+TEST_F(CgiWaits, SensorQueriesAnswerAtTheirDeadline)
+{
+    ask(41, 107, 0);
+    auto probe = recv(2);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->first, 94u);
+    std::pair<uint32_t, uint32_t> got{};
+    EXPECT_EQ(ticks_until_answer(200, &got), 80);
+    EXPECT_EQ(got.first, 118u);
+    uint32_t status = 1;
+    EXPECT_EQ(conf_get_ptu_status(&status), 0);
+    EXPECT_EQ(status, 0u);
+
+    std::string record(sizeof(conf_ptu_info), '\0');
+    std::memcpy(record.data(), "PTU", 3);
+    ask_bytes(42, 106, record);
+    auto echo = recv(2);
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->first, 93u);
+    ask_bytes(43, 106, record);
+    auto busy = recv(6);
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->first, 117u);
+    EXPECT_EQ(busy->second, 0u);
+    EXPECT_EQ(ticks_until_answer(200, &got), 50);
+    EXPECT_EQ(got.first, 117u);
+    EXPECT_EQ(got.second, 0u);
+    EXPECT_EQ(vt_action_in_use_count(), 0u);
+}
+} // namespace
