@@ -106,6 +106,15 @@ class Player
                 return; // later lines depend on this one
             }
         }
+        // MNG_TRANSCRIPT_DUMP=1 prints what each module received, in order
+        // (to write a transcript from a run).
+        if (std::getenv("MNG_TRANSCRIPT_DUMP") != nullptr) {
+            for (uint32_t m = 1; m <= 6; ++m) {
+                for (const auto &p : mng_.peer(m).received()) {
+                    printf("%s: %s\n", get_app_name(m), describe(p).c_str());
+                }
+            }
+        }
         // Every packet the manager sent must have been expected.
         for (uint32_t m = 1; m <= 6; ++m) {
             while (auto left = mng_.peer(m).recv(0ms)) {
