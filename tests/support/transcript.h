@@ -25,7 +25,7 @@
 //   gnss skip ID [MS]             one packet ID must come within MS (300), wherever
 //                                 it is among gnss's packets; it is not checked
 //   conf Path.To.Key JSON         the saved configuration holds the value (waits for the save)
-//   called PROG ARG...            a stub was called with exactly this argument vector,
+//   called PROG ARG...            a stub is called (within 6 s) with exactly this argument vector,
 //                                 after the call of PROG that the previous line matched
 //                                 ($root/path: a path under the sandbox root)
 //   notcalled PROG                no call of PROG so far

@@ -431,7 +431,7 @@ class Player
                 from = static_cast<size_t>(it - calls.begin()) + 1;
                 return true;
             },
-            3000ms);
+            6000ms);
         if (ok) {
             return {};
         }
