@@ -8,8 +8,8 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module.h"
 #include "framework/vt_share_data.h"
-#include "sys/sys_hw_desc.h"
 #include "mng/mng_init.h"
+#include "sys/sys_hw_desc.h"
 
 namespace
 {

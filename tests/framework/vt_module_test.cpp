@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/vt_action.h"
+#include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
@@ -124,6 +125,28 @@ TEST_F(ModuleTest, PacketsComeBeforeLaterTasksAndAreReleased)
     EXPECT_EQ(g_trace, (std::vector<std::string>{"ask26", "ask26", "a"}));
     EXPECT_EQ(vt_ring_depth(cgi.to_mng), 0u);
     EXPECT_EQ(cgi.to_mng->ready.load(), 1u);
+}
+
+// The loop sleeps 10 ms while nothing happens and polls at the short interval
+// for the burst window after a packet; each packet opens the window anew.
+TEST_F(ModuleTest, IdleSleepIsShortOnlyWithinTheBurstWindowOfTheLastPacket)
+{
+    vt_clock_manual_install({1000, 0});
+    register_cmd_parser(0, 26, parser_second);
+    ASSERT_EQ(module_run_pass(), -1);
+    EXPECT_EQ(module_idle_sleep_us(), VT_IDLE_SLEEP_US); // nothing handled yet
+
+    for (int burst = 0; burst < 2; ++burst) { // the second packet opens a new window
+        send_ask(26);
+        ASSERT_EQ(module_run_pass(), 0);
+        ASSERT_EQ(module_run_pass(), -1);
+        EXPECT_EQ(module_idle_sleep_us(), VT_BURST_POLL_US);
+        vt_clock_manual_advance(VT_BURST_WINDOW_US - 1);
+        ASSERT_EQ(module_run_pass(), -1);
+        EXPECT_EQ(module_idle_sleep_us(), VT_BURST_POLL_US);
+        vt_clock_manual_advance(1); // idle passes did not extend the window
+        EXPECT_EQ(module_idle_sleep_us(), VT_IDLE_SLEEP_US);
+    }
 }
 
 TEST_F(ModuleTest, BrokenPacketsAreLoggedAndReleased)
