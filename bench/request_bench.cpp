@@ -240,8 +240,10 @@ int main()
         mng.peer(1).clear();
         if (!echo.back().complete || !query.back().complete || !forward.back().complete) {
             std::string out = mng.output();
-            fprintf(stderr, "round %d lost answers; manager %s, its last output:\n%s\n", r,
-                    mng.running() ? "running" : "ended", out.substr(out.size() > 4000 ? out.size() - 4000 : 0).c_str());
+            std::string log = mng.sandbox().read_file("/data/app/log/q19.log");
+            fprintf(stderr, "round %d lost answers; manager %s, its last output:\n%s\nits last log lines:\n%s\n", r,
+                    mng.running() ? "running" : "ended", out.substr(out.size() > 4000 ? out.size() - 4000 : 0).c_str(),
+                    log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
             return 1;
         }
     }

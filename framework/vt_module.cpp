@@ -31,8 +31,10 @@ vt_task_fn g_mng_tasks[VT_TASK_SLOTS] = {vt_manage_main_task, vt_outtime_task};
 vt_task_fn g_mod_tasks[VT_TASK_SLOTS] = {vt_module_main_task, vt_outtime_task};
 vt_task_fn *g_tasks = nullptr;
 
-// Burst polling: a pass that did work marks the loop busy; the next idle sleep
+// Burst polling: a handled packet marks the loop busy; the next idle sleep
 // stamps the time, and sleeps stay short until the burst window has passed.
+// Work of the other tasks (timeouts, periodic checks) does not: an idle
+// receiver's timers would otherwise keep the loop in short polls.
 bool g_worked = false;
 long long g_last_work_us = 0;
 bool g_ever_worked = false;
@@ -250,7 +252,6 @@ int module_run_pass()
     }
     for (int i = 0; i < static_cast<int>(VT_TASK_SLOTS) && list[i] != nullptr; ++i) {
         if (list[i]() == 0) {
-            g_worked = true;
             return 0;
         }
     }
@@ -289,6 +290,7 @@ int vt_manage_main_task()
     }
     handle_packet(pkg, mod, true);
     vt_mng_release_pkg(mod);
+    g_worked = true;
     return 0;
 }
 
@@ -300,6 +302,7 @@ int vt_module_main_task()
     }
     handle_packet(pkg, VT_MOD_ID_MNG, false);
     vt_mod_release_pkg();
+    g_worked = true;
     return 0;
 }
 
