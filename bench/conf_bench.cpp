@@ -181,6 +181,15 @@ int main(int argc, char **argv)
     double bare = rep.real_ns["BM_BareJsonDumpFile"];
     double durable = rep.real_ns["BM_DurableJsonDumpFile"];
     double load = rep.real_ns["BM_Load"];
+    // The wall times above wait on the disk, which a busy machine makes swing;
+    // the CPU time of each save is steadier.
+    double safe_cpu = rep.cpu_ns["BM_CrashSafeSave"];
+    double bare_cpu = rep.cpu_ns["BM_BareJsonDumpFile"];
+    double durable_cpu = rep.cpu_ns["BM_DurableJsonDumpFile"];
+    if (safe_cpu > 0 && bare_cpu > 0 && durable_cpu > 0) {
+        printf("CPU per save: crash-safe %.1f us, bare %.1f us, durable %.1f us: ratios %.2f and %.2f\n",
+               safe_cpu / 1000, bare_cpu / 1000, durable_cpu / 1000, safe_cpu / bare_cpu, safe_cpu / durable_cpu);
+    }
     if (safe > 0 && bare > 0) {
         printf("crash-safe save %.1f us, bare json_dump_file %.1f us: ratio %.2f\n", safe / 1000, bare / 1000,
                safe / bare);
