@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/vt_action.h"
+#include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
@@ -22,6 +23,11 @@ int task_a()
 int dummy_task()
 {
     return -1;
+}
+int g_timer_work = 0;
+int timer_task() // does work while g_timer_work lasts, as a fired timeout does
+{
+    return g_timer_work-- > 0 ? 0 : -1;
 }
 int g_parsed_first = 0, g_parsed_second = 0;
 int parser_first(const uint8_t *)
@@ -126,6 +132,32 @@ TEST_F(ModuleTest, PacketsComeBeforeLaterTasksAndAreReleased)
     EXPECT_EQ(cgi.to_mng->ready.load(), 1u);
 }
 
+// The loop sleeps 10 ms while no packet comes (timers firing included) and
+// polls at the short interval for the burst window after a packet; each
+// packet opens the window anew.
+TEST_F(ModuleTest, IdleSleepIsShortOnlyWithinTheBurstWindowOfTheLastPacket)
+{
+    vt_clock_manual_install({1000, 0});
+    register_cmd_parser(0, 26, parser_second);
+    ASSERT_EQ(vt_register_module_task(timer_task), 0);
+    g_timer_work = 1;
+    ASSERT_EQ(module_run_pass(), 0);
+    ASSERT_EQ(module_run_pass(), -1);
+    EXPECT_EQ(module_idle_sleep_us(), VT_IDLE_SLEEP_US); // a timer's work is no packet
+
+    for (int burst = 0; burst < 2; ++burst) { // the second packet opens a new window
+        send_ask(26);
+        ASSERT_EQ(module_run_pass(), 0);
+        ASSERT_EQ(module_run_pass(), -1);
+        EXPECT_EQ(module_idle_sleep_us(), VT_BURST_POLL_US);
+        vt_clock_manual_advance(VT_BURST_WINDOW_US - 1);
+        ASSERT_EQ(module_run_pass(), -1);
+        EXPECT_EQ(module_idle_sleep_us(), VT_BURST_POLL_US);
+        vt_clock_manual_advance(1); // idle passes did not extend the window
+        EXPECT_EQ(module_idle_sleep_us(), VT_IDLE_SLEEP_US);
+    }
+}
+
 TEST_F(ModuleTest, BrokenPacketsAreLoggedAndReleased)
 {
     LogCapture log;
@@ -209,16 +241,20 @@ TEST_F(ModuleTest, AnswerIsAcceptedOnlyFromTheModulesAskedBySender)
                              " from module 6 dropped: its asks went to modules 1,2"));
     EXPECT_TRUE(log.contains("from module 3 dropped: its asks went to modules 1,2"));
     EXPECT_TRUE(log.contains("from module 1 dropped: its asks went to modules none"));
-    // A freed and reused record forgets whom its former life asked.
+    // A freed and reused record gets a new id and forgets whom its former
+    // use asked: neither the old id nor the new one is answered by gnss.
     uint32_t id = asked->act_id;
     ASSERT_EQ(vt_action_free(asked), 0);
     vt_action *again = nullptr;
     ASSERT_EQ(vt_action_start(44, 0, VT_ACT_ID_NONE, 80, &again), 0);
-    ASSERT_EQ(again->act_id, id);
-    vt_cmd_pkg late = make_pkg(VT_CMD_TYPE_ANSWER, id, 44, "\x01");
-    ASSERT_EQ(vt_eps_snd_pkg(&gnss, &late), 0);
-    EXPECT_EQ(module_run_pass(), 0);
-    EXPECT_EQ(g_answered, 3);
+    ASSERT_EQ(again, asked);
+    ASSERT_NE(again->act_id, id);
+    for (uint32_t act_id : {id, again->act_id}) {
+        vt_cmd_pkg late = make_pkg(VT_CMD_TYPE_ANSWER, act_id, 44, "\x01");
+        ASSERT_EQ(vt_eps_snd_pkg(&gnss, &late), 0);
+        EXPECT_EQ(module_run_pass(), 0);
+        EXPECT_EQ(g_answered, 3);
+    }
     for (vt_eps *e : {&gnss, &dsm, &misc}) {
         shmdt(e->to_mng);
         shmdt(e->to_mod);
