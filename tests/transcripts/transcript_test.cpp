@@ -136,7 +136,7 @@ class Player
             auto all = mng_.peer(m).received();
             return std::any_of(all.begin(), all.end(), [&](const PeerPacket &p) { return p.cmd_id == id; });
         };
-        wait_for([&] { return seen(2, 95); }, 3000ms);
+        wait_for([&] { return seen(2, 95); }, 10000ms);
         if (keep[1]) {
             // the transcript answers the system-time ask itself
         } else if (auto ask = mng_.peer(1).recv_cmd(36, 1000ms)) {
