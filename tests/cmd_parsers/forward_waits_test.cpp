@@ -51,13 +51,13 @@ constexpr int budget(int first, int total, int step)
 }
 
 struct Row {
-    uint32_t from;   // requester (for the shared device set: the module named in the request)
-    uint32_t cmd;    // incoming id
-    uint32_t owner;  // owning module and the command it gets first
+    uint32_t from;  // requester (for the shared device set: the module named in the request)
+    uint32_t cmd;   // incoming id
+    uint32_t owner; // owning module and the command it gets first
     uint32_t owner_cmd;
-    int ticks;          // total wait
-    uint32_t answer_id; // the requester's failure answer
-    uint32_t word;      // its first word: 3 for a setting, 0 for a query's zeros
+    int ticks;                        // total wait
+    uint32_t answer_id;               // the requester's failure answer
+    uint32_t word;                    // its first word: 3 for a setting, 0 for a query's zeros
     std::vector<uint32_t> param = {}; // leading words of the request (the rest zeros)
     int sends = 1;                    // asks of owner_cmd during the whole wait
     bool dev = false;                 // shared device set: the request begins with the requester's id
@@ -313,8 +313,9 @@ TEST_F(ForwardWaits, SilentOwnerAnswersAtTheRowsTotalWait)
         std::memcpy(&word, answer->cmd_dat, std::min<uint32_t>(4, answer->cmd_len));
         EXPECT_EQ(word, r.word);
         if (r.word == 0) {
-            EXPECT_TRUE(std::all_of(answer->cmd_dat, answer->cmd_dat + answer->cmd_len, [](uint8_t b) { return b == 0; }))
-                << "a failed query is answered with zeros";
+            EXPECT_TRUE(std::all_of(answer->cmd_dat, answer->cmd_dat + answer->cmd_len, [](uint8_t b) {
+                return b == 0;
+            })) << "a failed query is answered with zeros";
         }
         EXPECT_EQ(sends, r.sends);
         vt_clock_manual_advance(100000);

@@ -4,13 +4,13 @@
 // and never the factory default.
 #include <climits>
 #include <csignal>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <random>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,7 +139,8 @@ std::string g_final;
 int recording_fsync(int fd)
 {
     SyncSeen s;
-    struct stat st{};
+    struct stat st {
+    };
     s.dir = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
     char link[PATH_MAX] = {};
     std::string proc = "/proc/self/fd/" + std::to_string(fd);

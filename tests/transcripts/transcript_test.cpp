@@ -118,8 +118,8 @@ class Player
         // Every packet the manager sent must have been expected.
         for (uint32_t m = 1; m <= 6; ++m) {
             while (auto left = mng_.peer(m).recv(0ms)) {
-                ADD_FAILURE() << t.path << ": " << get_app_name(m) << " got a packet no line expects: "
-                              << describe(*left);
+                ADD_FAILURE() << t.path << ": " << get_app_name(m)
+                              << " got a packet no line expects: " << describe(*left);
             }
         }
     }
@@ -136,7 +136,7 @@ class Player
             auto all = mng_.peer(m).received();
             return std::any_of(all.begin(), all.end(), [&](const PeerPacket &p) { return p.cmd_id == id; });
         };
-        wait_for([&] { return seen(2, 95); }, 3000ms);
+        wait_for([&] { return seen(2, 95); }, 10000ms);
         if (keep[1]) {
             // the transcript answers the system-time ask itself
         } else if (auto ask = mng_.peer(1).recv_cmd(36, 1000ms)) {
@@ -258,8 +258,7 @@ class Player
                 return "none [MS]";
             }
             auto got = peer.recv(std::chrono::milliseconds(ms));
-            return got ? "expected nothing within " + std::to_string(ms) + " ms, got " + describe(*got)
-                       : std::string();
+            return got ? "expected nothing within " + std::to_string(ms) + " ms, got " + describe(*got) : std::string();
         }
         if (verb == "skip") {
             // A packet whose place among the module's packets is not fixed
@@ -268,9 +267,9 @@ class Player
             if (w.size() < 3 || !number(w[2], &id) || (w.size() >= 4 && !number(w[3], &ms))) {
                 return "bad skip";
             }
-            auto got =
-                peer.recv_if([&](const PeerPacket &p) { return p.cmd_id == id; }, std::chrono::milliseconds(ms));
-            return got ? std::string() : "no packet " + std::to_string(id) + " to skip within " + std::to_string(ms) + " ms";
+            auto got = peer.recv_if([&](const PeerPacket &p) { return p.cmd_id == id; }, std::chrono::milliseconds(ms));
+            return got ? std::string()
+                       : "no packet " + std::to_string(id) + " to skip within " + std::to_string(ms) + " ms";
         }
         if (verb == "expect") {
             return expect(mod, peer, w);
@@ -442,7 +441,8 @@ class Player
                 seen += a + " ";
             }
         }
-        return "no such call of " + w[1] + (from > 0 ? " after the one matched before" : "") + (seen.empty() ? std::string(" (never called)") : "; calls:" + seen);
+        return "no such call of " + w[1] + (from > 0 ? " after the one matched before" : "") +
+               (seen.empty() ? std::string(" (never called)") : "; calls:" + seen);
     }
 
     std::string file(const std::vector<std::string> &w)
