@@ -11,12 +11,14 @@
 #include <cstring>
 #include <jansson.h>
 #include <string>
+#include <vector>
 
 #include "conf/conf_access.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_atomic.h"
 #include "conf/conf_file.h"
 #include "conf/conf_schema.h"
+#include "framework/vt_clock.h"
 #include "framework/vt_common.h"
 #include "framework/vt_log.h"
 #include "framework/vt_path.h"
@@ -28,14 +30,110 @@ namespace
 {
 constexpr size_t kBlock = 1024;
 
-bool under(const std::string &real, const char *folder)
+// The export waiting for its removal: when it was made, and a descriptor of
+// it (held, so that its inode cannot be reused by another file meanwhile).
+struct export_copy {
+    int fd;
+    long long at;
+};
+export_copy g_export = {-1, 0};
+
+long long monotonic_s()
 {
-    char base[PATH_MAX];
-    if (realpath(vt_path(folder).c_str(), base) == nullptr) {
+    struct timeval tv {
+    };
+    vt_clock_monotonic(&tv);
+    return tv.tv_sec;
+}
+
+// The components of a system path ("/tmp/a/b" -> tmp, a, b); false when one
+// of them is "." or "..".
+bool split_path(const char *path, std::vector<std::string> &parts)
+{
+    for (const char *p = path; *p != '\0';) {
+        while (*p == '/') {
+            ++p;
+        }
+        size_t n = std::strcspn(p, "/");
+        if (n == 0) {
+            break;
+        }
+        std::string part(p, n);
+        if (part == "." || part == "..") {
+            return false;
+        }
+        parts.push_back(part);
+        p += n;
+    }
+    return true;
+}
+
+// A descriptor of the folder made of parts[0 .. n-1] under the root, each
+// component opened without following a symlink; -1 when one is missing, is
+// not a folder or is a symlink.
+int open_folder(const std::vector<std::string> &parts, size_t n)
+{
+    int fd = open(vt_path("/").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 0; i < n && fd >= 0; ++i) {
+        int next = openat(fd, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// An uploaded file opened once, with the folder that holds it: every later
+// step works on these descriptors, never on the path again, so swapping a
+// folder for a symlink after the check reaches nothing outside.
+struct upload {
+    int dir = -1;
+    int fd = -1;
+    std::string name;
+    upload() = default;
+    upload(const upload &) = delete;
+    upload &operator=(const upload &) = delete;
+    ~upload()
+    {
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (dir >= 0) {
+            close(dir);
+        }
+    }
+};
+
+bool open_upload(const char *path, size_t len, upload &up)
+{
+    size_t n = strnlen(path, len);
+    if (n == 0 || n == len || path[0] != '/' || !vt_text_single_line(path, n)) {
         return false;
     }
-    size_t n = std::strlen(base);
-    return real.compare(0, n, base) == 0 && real.size() > n && real[n] == '/';
+    std::vector<std::string> parts;
+    if (!split_path(path, parts) || parts.size() < 2 || (parts[0] != "tmp" && parts[0] != "mnt")) {
+        return false;
+    }
+    up.dir = open_folder(parts, parts.size() - 1);
+    if (up.dir < 0) {
+        return false;
+    }
+    up.name = parts.back();
+    // Non-blocking: a FIFO planted there cannot hold the manager in open().
+    up.fd = openat(up.dir, up.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {
+    };
+    return up.fd >= 0 && fstat(up.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+}
+
+// Removes the upload's name, only while it still names the file taken.
+void remove_upload(const upload &up)
+{
+    struct stat was {
+    }, now{};
+    if (fstat(up.fd, &was) == 0 && fstatat(up.dir, up.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        was.st_dev == now.st_dev && was.st_ino == now.st_ino) {
+        unlinkat(up.dir, up.name.c_str(), 0);
+    }
 }
 
 // Copies an open descriptor into an atomic file; 0 or -1.
@@ -59,6 +157,21 @@ int copy_fd(int in, conf_atomic_file *out)
     }
 }
 
+// Copies an open file over `dst` atomically, the new file private (0600).
+int copy_fd_over(int in, const std::string &dst, const char *write_fail)
+{
+    conf_atomic_file out;
+    if (conf_atomic_open(&out, dst, CONF_FILE_MODE) != 0) {
+        VT_LOG(VT_LOG_ERROR, "%s", write_fail);
+        return -1;
+    }
+    if (copy_fd(in, &out) != 0) {
+        conf_atomic_abort(&out);
+        return -1;
+    }
+    return conf_atomic_commit(&out);
+}
+
 // Copies a file (opened without following a symlink) over `dst` atomically.
 int copy_over(const std::string &src, const std::string &dst, const char *open_fail, const char *write_fail)
 {
@@ -67,24 +180,46 @@ int copy_over(const std::string &src, const std::string &dst, const char *open_f
         VT_LOG(VT_LOG_ERROR, "%s", open_fail);
         return -1;
     }
-    conf_atomic_file out;
-    if (conf_atomic_open(&out, dst) != 0) {
-        VT_LOG(VT_LOG_ERROR, "%s", write_fail);
-        close(in);
-        return -1;
-    }
-    int rc = copy_fd(in, &out);
+    int rc = copy_fd_over(in, dst, write_fail);
     close(in);
-    if (rc != 0) {
-        conf_atomic_abort(&out);
+    return rc;
+}
+
+// Copies the firmware package into CGI_FIRMWARE_PATH: a new file (O_EXCL,
+// 0600) beside it in the verified folder, renamed over it when complete.
+int copy_firmware(int in)
+{
+    std::vector<std::string> parts;
+    split_path(CGI_FIRMWARE_PATH, parts);
+    int dir = open_folder(parts, parts.size() - 1);
+    if (dir < 0) {
         return -1;
     }
-    return conf_atomic_commit(&out);
+    const std::string name = parts.back();
+    const std::string tmp = name + ".tmp";
+    unlinkat(dir, tmp.c_str(), 0);
+    int out = openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        close(dir);
+        return -1;
+    }
+    conf_atomic_file f;
+    f.fd = out;
+    int rc = copy_fd(in, &f) == 0 && fsync(out) == 0 ? 0 : -1;
+    close(out);
+    if (rc == 0 && renameat(dir, tmp.c_str(), dir, name.c_str()) != 0) {
+        rc = -1;
+    }
+    if (rc != 0) {
+        unlinkat(dir, tmp.c_str(), 0);
+    }
+    close(dir);
+    return rc;
 }
 
 void write_sys_file(const char *path, const char *text)
 {
-    FILE *fp = std::fopen(vt_path(path).c_str(), "w");
+    FILE *fp = std::fopen(vt_path(path).c_str(), "we");
     if (fp == nullptr) {
         return;
     }
@@ -125,7 +260,12 @@ int factory_wifi_bt()
 void web_username_password_back_to_factory()
 {
     json_error_t err{};
-    json_t *bak = json_load_file(vt_path(CGI_USER_BACKUP_FILE).c_str(), 0, &err);
+    // Opened here, close-on-exec, rather than by the JSON library.
+    int fd = open(vt_path(CGI_USER_BACKUP_FILE).c_str(), O_RDONLY | O_CLOEXEC);
+    json_t *bak = fd >= 0 ? json_loadfd(fd, 0, &err) : nullptr;
+    if (fd >= 0) {
+        close(fd);
+    }
     json_t *list = bak != nullptr ? json_object_get(bak, "NameAndPasswd") : nullptr;
     if (!json_is_array(list)) {
         VT_LOG(VT_LOG_ERROR, "Can't find namelist node in cgi node !!!\n");
@@ -135,8 +275,15 @@ void web_username_password_back_to_factory()
     json_t *out = json_object();
     json_object_set(out, "NameAndPasswd", list);
     char *text = json_dumps(out, CONF_DUMP_FLAGS);
-    if (text == nullptr || conf_write_side_file(CONF_HERE, CGI_USER_FILE, text, 0644) != 0) {
+    if (text == nullptr || conf_write_side_file(CONF_HERE, CGI_USER_FILE, text, 0640) != 0) {
         VT_LOG(VT_LOG_ERROR, "write %s failure\n", CGI_USER_FILE);
+    } else {
+        // The web users' passwords: readable by the web server's group only.
+        gid_t web = 0;
+        conf_get_group("WebGroup", &web);
+        if (lchown(vt_path(CGI_USER_FILE).c_str(), static_cast<uid_t>(-1), web) != 0) {
+            VT_LOG(VT_LOG_ERROR, "chown %s failure\n", CGI_USER_FILE);
+        }
     }
     std::free(text);
     json_decref(out);
@@ -146,32 +293,8 @@ void web_username_password_back_to_factory()
 
 bool cgi_upload_path_ok(const char *path, size_t len)
 {
-    size_t n = strnlen(path, len);
-    if (n == 0 || n == len || path[0] != '/' || std::strstr(path, "..") != nullptr) {
-        return false;
-    }
-    if (!vt_text_single_line(path, n)) {
-        return false;
-    }
-    std::string full = vt_path(path);
-    struct stat st {
-    };
-    if (lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    // No symlink on the way either: the resolved path is the path itself.
-    char real[PATH_MAX];
-    if (realpath(full.c_str(), real) == nullptr) {
-        return false;
-    }
-    std::string r(real);
-    char root_real[PATH_MAX];
-    std::string root = vt_path("/");
-    if (realpath(root.c_str(), root_real) == nullptr) {
-        return false;
-    }
-    std::string expect = std::string(root_real == std::string("/") ? "" : root_real) + path;
-    return r == expect && (under(r, "/tmp") || under(r, "/mnt"));
+    upload up;
+    return open_upload(path, len, up);
 }
 
 const char *cgi_export_config()
@@ -195,7 +318,10 @@ const char *cgi_export_config()
     out.fd = fd;
     out.tmp = tmp;
     out.path = vt_path(CGI_EXPORT_PATH);
-    if (fchmod(fd, 0644) != 0) {
+    // Readable by the web server's group only: it holds every password.
+    gid_t web = 0;
+    conf_get_group("WebGroup", &web);
+    if (fchown(fd, static_cast<uid_t>(-1), web) != 0 || fchmod(fd, 0640) != 0) {
         VT_LOG(VT_LOG_ERROR, "chmod for copied config file failure\n");
         conf_atomic_abort(&out);
         close(in);
@@ -208,40 +334,74 @@ const char *cgi_export_config()
         VT_LOG(VT_LOG_ERROR, "Can't open copy configure file for write\n");
         return nullptr;
     }
-    return conf_atomic_commit(&out) == 0 ? CGI_EXPORT_PATH : nullptr;
+    int keep = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (conf_atomic_commit(&out) != 0) {
+        if (keep >= 0) {
+            close(keep);
+        }
+        return nullptr;
+    }
+    if (g_export.fd >= 0) {
+        close(g_export.fd);
+    }
+    g_export = {keep, monotonic_s()};
+    return CGI_EXPORT_PATH;
+}
+
+int cgi_export_expiry_task()
+{
+    if (g_export.fd < 0 || monotonic_s() - g_export.at < CGI_EXPORT_KEEP_S) {
+        return -1;
+    }
+    // Only the copy made here: a file put in its place since is left alone.
+    const std::string path = vt_path(CGI_EXPORT_PATH);
+    struct stat made {
+    }, now{};
+    if (fstat(g_export.fd, &made) == 0 && lstat(path.c_str(), &now) == 0 && made.st_dev == now.st_dev &&
+        made.st_ino == now.st_ino) {
+        unlink(path.c_str());
+    }
+    close(g_export.fd);
+    g_export.fd = -1;
+    return 0;
 }
 
 unsigned cgi_import_config(const char *path, size_t len)
 {
-    if (!cgi_upload_path_ok(path, len)) {
+    upload up;
+    if (!open_upload(path, len, up)) {
         VT_LOG(VT_LOG_ERROR, "configure file path refused\n");
         return 4;
     }
-    if (copy_over(vt_path(path), vt_path(conf_update_file_path()), "Open custom configure file failure\n",
-                  "Can't open back configure file for write\n") != 0) {
+    // A text with a control character could add lines to a file or a log.
+    json_error_t err{};
+    json_t *doc = json_loadfd(up.fd, JSON_DISABLE_EOF_CHECK, &err);
+    std::string where;
+    bool bad = doc != nullptr && conf_text_has_control(doc, where);
+    json_decref(doc);
+    if (bad || lseek(up.fd, 0, SEEK_SET) != 0) {
+        VT_LOG(VT_LOG_ERROR, "configure file refused: a control character in %s\n", where.c_str());
         return 4;
     }
-    unlink(vt_path(path).c_str());
+    if (copy_fd_over(up.fd, vt_path(conf_update_file_path()), "Can't open back configure file for write\n") != 0) {
+        return 4;
+    }
+    remove_upload(up);
     return 1;
 }
 
 unsigned cgi_firmware_update(const char *path, size_t len)
 {
-    if (!cgi_upload_path_ok(path, len)) {
+    upload up;
+    if (!open_upload(path, len, up)) {
         VT_LOG(VT_LOG_ERROR, "firmware package path refused\n");
         return 2;
     }
-    std::string src = vt_path(path), dst = vt_path(CGI_FIRMWARE_PATH);
-    unlink(dst.c_str());
-    if (rename(src.c_str(), dst.c_str()) == 0) {
-        return 1;
-    }
-    if (errno != EXDEV ||
-        copy_over(src, dst, "Open firmware package failure\n", "Can't write firmware package\n") != 0) {
+    if (copy_firmware(up.fd) != 0) {
         VT_LOG(VT_LOG_ERROR, "move firmware package failure\n");
         return 2;
     }
-    unlink(src.c_str());
+    remove_upload(up);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "action/dat_src_types.h"
 #include "action/init_rows.h"
@@ -30,20 +31,41 @@ int build_ask(uint8_t *out, uint32_t *len, uint32_t *)
     return 0;
 }
 
+// A date and time that exist: in range, and unchanged by a round trip
+// through timegm (which moves 31 February to 2 March).
 bool in_range(const init_zda_time &t)
 {
-    return t.year >= 1980 && t.year <= 2099 && t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 &&
-           t.hour >= 0 && t.hour <= 23 && t.min >= 0 && t.min <= 59 && t.sec >= 0 && t.sec <= 60;
+    if (t.year < 1980 || t.year > 2099 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 ||
+        t.hour > 23 || t.min < 0 || t.min > 59 || t.sec < 0 || t.sec > 59) {
+        return false;
+    }
+    struct tm tm {
+    };
+    tm.tm_year = static_cast<int>(t.year) - 1900;
+    tm.tm_mon = static_cast<int>(t.month) - 1;
+    tm.tm_mday = static_cast<int>(t.day);
+    tm.tm_hour = static_cast<int>(t.hour);
+    tm.tm_min = static_cast<int>(t.min);
+    tm.tm_sec = static_cast<int>(t.sec);
+    if (timegm(&tm) == static_cast<time_t>(-1)) {
+        return false;
+    }
+    return tm.tm_year == t.year - 1900 && tm.tm_mon == t.month - 1 && tm.tm_mday == t.day && tm.tm_hour == t.hour &&
+           tm.tm_min == t.min && tm.tm_sec == t.sec;
 }
 
+// The clock first; the hardware clock only from a clock that was set. -1 when
+// the clock was not set.
 int set_clock(const init_zda_time &t)
 {
     char when[32];
     snprintf(when, sizeof(when), "%04ld-%02ld-%02ld %02ld:%02ld:%02ld", t.year, t.month, t.day, t.hour, t.min, t.sec);
     if (sys_cmd_argv({"date", "-u", "-s", when}, {.out = "/dev/null", .err = "/dev/null"}) != 0) {
         VT_LOG(VT_LOG_ERROR, "date -s failure\n");
+        return -1;
     }
-    return sys_cmd_shell("hwclock -w >/dev/null 2>&1");
+    sys_cmd_shell("hwclock -w >/dev/null 2>&1");
+    return 0;
 }
 
 // 1 when the answer carried a `zda` sentence that set the clock.
@@ -66,8 +88,8 @@ int check_zda(const uint8_t *dat, uint32_t len)
     }
     VT_LOG(VT_LOG_INFO, "get time from gnss module: %04ld-%02ld-%02ld  %02ld:%02ld:%02ld\n", t.year, t.month, t.day,
            t.hour, t.min, t.sec);
-    set_clock(t);
-    return 1;
+    // A clock that could not be set is asked for again.
+    return set_clock(t) == 0 ? 1 : 0;
 }
 
 void ask_again(vt_action *act, init_priv *p)

@@ -255,7 +255,8 @@ int dump_requester(DAT_SRC_STRUCT *pstDatSrc)
         }
         pos += static_cast<size_t>(n);
     }
-    VT_LOG(VT_LOG_INFO, "%s\n", buf);
+    // Composed here from numbers only: its line breaks are its layout.
+    vt_log_composed(VT_LOG_INFO, "%s %d : %s\n", __func__, __LINE__, buf);
     return 0;
 }
 

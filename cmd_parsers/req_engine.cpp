@@ -12,14 +12,17 @@
 #include "framework/vt_outtime.h"
 #include "framework/vt_parser.h"
 
-const req_family kFamilyCgi = {"cgi", VT_MOD_ID_CGI, 105, "MNG_TO_CGI_CMD_ID__ASW_"};
-const req_family kFamilyDsm = {"dsm", VT_MOD_ID_DSM, 99, "MNG_TO_DSM_CMD_ID__ASW_"};
-const req_family kFamilyUi = {"ui", VT_MOD_ID_UI, 52, "MNG_TO_UI_CMD_ID__ASW_"};
-const req_family kFamilyDev = {"dev", 0, 2, "MNG_TO_DEV_CMD_ID__ASW_"};
+const req_family kFamilyCgi = {"cgi", VT_MOD_ID_CGI, 105, "MNG_TO_CGI_CMD_ID__ASW_", vt_mod_bit(VT_MOD_ID_CGI)};
+const req_family kFamilyDsm = {"dsm", VT_MOD_ID_DSM, 99, "MNG_TO_DSM_CMD_ID__ASW_", vt_mod_bit(VT_MOD_ID_DSM)};
+const req_family kFamilyUi = {"ui", VT_MOD_ID_UI, 52, "MNG_TO_UI_CMD_ID__ASW_", vt_mod_bit(VT_MOD_ID_UI)};
+// The shared device set: asked by dsm, ui and cgi, answered to the module the
+// request names.
+const req_family kFamilyDev = {"dev", 0, 2, "MNG_TO_DEV_CMD_ID__ASW_",
+                               vt_mod_bit(VT_MOD_ID_DSM) | vt_mod_bit(VT_MOD_ID_UI) | vt_mod_bit(VT_MOD_ID_CGI)};
 // Reports of the recorder, the GNSS board and the peripherals: never answered.
-const req_family kFamilyFile = {"file", VT_MOD_ID_FILE, 0, "MNG_TO_FILE_CMD_ID__ASW_"};
-const req_family kFamilyGnss = {"gnss", VT_MOD_ID_GNSS, 0, "MNG_TO_GNSS_CMD_ID__ASW_"};
-const req_family kFamilyMisc = {"misc", VT_MOD_ID_MISC, 0, "MNG_TO_MISC_CMD_ID__ASW_"};
+const req_family kFamilyFile = {"file", VT_MOD_ID_FILE, 0, "MNG_TO_FILE_CMD_ID__ASW_", vt_mod_bit(VT_MOD_ID_FILE)};
+const req_family kFamilyGnss = {"gnss", VT_MOD_ID_GNSS, 0, "MNG_TO_GNSS_CMD_ID__ASW_", vt_mod_bit(VT_MOD_ID_GNSS)};
+const req_family kFamilyMisc = {"misc", VT_MOD_ID_MISC, 0, "MNG_TO_MISC_CMD_ID__ASW_", vt_mod_bit(VT_MOD_ID_MISC)};
 
 namespace
 {
@@ -600,8 +603,16 @@ int req_engine_register(const req_table *const *tables, uint32_t count)
         const req_table &tab = *tables[t];
         for (uint32_t i = 0; i < tab.count; ++i) {
             const req_row &row = tab.rows[i];
-            if (register_cmd_parser(VT_MOD_ID_MNG, row.cmd_id,
-                                    row.shape == REQ_NO_PARSER ? nullptr : req_engine_parser) != 0) {
+            // Who may ask comes from the family (any peer for a row open to every module).
+            uint32_t senders = tab.family->senders;
+            if (row.any_module) {
+                senders = 0;
+                for (uint32_t m = 1; m <= VT_MOD_ID_MAX; ++m) {
+                    senders |= vt_mod_bit(m);
+                }
+            }
+            if (register_cmd_parser(VT_MOD_ID_MNG, row.cmd_id, row.shape == REQ_NO_PARSER ? nullptr : req_engine_parser,
+                                    senders) != 0) {
                 VT_LOG(VT_LOG_ERROR, "command table %s: row %u (%s): id already taken by a hand registration\n",
                        tab.family->name, static_cast<unsigned>(row.cmd_id), row.verb);
                 return -1;

@@ -409,11 +409,11 @@ json_t *conf_fields(std::initializer_list<std::pair<const char *, json_t *>> mem
 int conf_write_side_file(const conf_site &at, const char *path, const char *text, unsigned mode)
 {
     conf_atomic_file f;
-    if (conf_atomic_open(&f, vt_path(path)) != 0) {
+    if (conf_atomic_open(&f, vt_path(path), mode) != 0) {
         conf_log(at, "write %s failure\n", path);
         return -1;
     }
-    if (fchmod(f.fd, static_cast<mode_t>(mode)) != 0 || conf_atomic_write(&f, text, std::strlen(text)) != 0) {
+    if (conf_atomic_write(&f, text, std::strlen(text)) != 0) {
         conf_atomic_abort(&f);
         conf_log(at, "write %s failure\n", path);
         return -1;

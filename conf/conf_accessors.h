@@ -9,11 +9,15 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 
 #include "conf/conf_records.h"
 #include "conf/conf_usb.h"
 
 // --- top level --------------------------------------------------------------------
+// The group named by a top-level setting: "IpcGroup" (may attach the
+// module rings) or "WebGroup" (may read the web server's private files).
+int conf_get_group(const char *key, gid_t *gid);
 int conf_get_log_level(uint32_t *level); // 4 debug .. 7 error
 int conf_set_log_level(uint32_t level);
 int conf_get_log_to_console(uint32_t *on);

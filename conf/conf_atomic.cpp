@@ -34,7 +34,12 @@ int conf_atomic_open(conf_atomic_file *f, const std::string &path, unsigned mode
 {
     f->path = path;
     f->tmp = path + ".tmp";
-    f->fd = open(f->tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+    // A fresh inode every time, created with its final mode: a temporary file
+    // left behind (or planted) is never reused, so no descriptor opened on it
+    // earlier can read what is written now.
+    unlink(f->tmp.c_str());
+    f->fd = open(f->tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+    // The umask only narrows the mode; set it exactly.
     if (f->fd >= 0 && fchmod(f->fd, static_cast<mode_t>(mode)) != 0) {
         conf_atomic_abort(f);
     }

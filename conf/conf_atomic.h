@@ -12,8 +12,8 @@ struct conf_atomic_file {
     int fd = -1;
 };
 
-// Opens (creating or truncating) the temporary file and gives it `mode`,
-// whatever the umask or an earlier temporary file left behind.
+// Removes a stale temporary file and creates a new one (O_EXCL) with `mode`,
+// whatever the umask.
 int conf_atomic_open(conf_atomic_file *f, const std::string &path, unsigned mode = 0644);
 // Writes all of data; -1 on any short or failed write.
 int conf_atomic_write(conf_atomic_file *f, const void *data, size_t len);

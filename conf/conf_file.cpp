@@ -11,9 +11,11 @@
 
 #include "conf/conf_atomic.h"
 #include "conf/conf_channel.h"
+#include "framework/log_mng.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
+#include "framework/vt_text.h"
 
 namespace
 {
@@ -120,7 +122,9 @@ void log_json_text(int level, const char *text)
             }
         }
         bool ends_line = text[pos + n - 1] == '\n';
-        vt_log(level, ends_line ? "%.*s" : "%.*s\n", static_cast<int>(n), text + pos);
+        // A dump of the JSON library: every control character of a text in
+        // it is already written as an escape, its line breaks are its layout.
+        vt_log_composed(level, ends_line ? "%.*s" : "%.*s\n", static_cast<int>(n), text + pos);
         pos += n;
     }
 }
@@ -280,6 +284,59 @@ int copy_file(const char *src, const char *dst, unsigned mode)
     return conf_atomic_commit(&out);
 }
 
+bool conf_text_has_control(json_t *node, std::string &where)
+{
+    if (json_is_string(node)) {
+        return !vt_text_single_line(json_string_value(node), json_string_length(node)) ||
+               std::strlen(json_string_value(node)) != json_string_length(node);
+    }
+    if (json_is_object(node)) {
+        const char *key = nullptr;
+        json_t *v = nullptr;
+        json_object_foreach(node, key, v)
+        {
+            if (!vt_text_single_line(key) || conf_text_has_control(v, where)) {
+                where = where.empty() ? key : std::string(key) + "." + where;
+                return true;
+            }
+        }
+    }
+    if (json_is_array(node)) {
+        size_t i = 0;
+        json_t *v = nullptr;
+        json_array_foreach(node, i, v)
+        {
+            if (conf_text_has_control(v, where)) {
+                where = "[" + std::to_string(i) + "]" + (where.empty() ? "" : "." + where);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace
+{
+// An update file (an import or a factory reset) whose texts hold a control
+// character is not taken: such a text could add lines to a file or a log.
+bool update_file_clean(const char *path)
+{
+    json_error_t err{};
+    int fd = open(vt_path(path).c_str(), O_RDONLY | O_CLOEXEC);
+    json_t *doc = fd >= 0 ? json_loadfd(fd, 0, &err) : nullptr;
+    if (fd >= 0) {
+        close(fd);
+    }
+    std::string where;
+    bool bad = doc != nullptr && conf_text_has_control(doc, where);
+    json_decref(doc);
+    if (bad) {
+        VT_LOG(VT_LOG_ERROR, "update.cfg refused: a control character in %s\n", where.c_str());
+    }
+    return !bad;
+}
+} // namespace
+
 int load_config_file(const char *path)
 {
     conf_free_config();
@@ -335,6 +392,9 @@ int init_config()
     check_channel_file();
     if (conf_init_channel() != 0) {
         VT_LOG(VT_LOG_ERROR, "conf_init_channel err\n");
+    }
+    if (file_exists(conf_update_file_path()) && !update_file_clean(conf_update_file_path())) {
+        remove_file(conf_update_file_path());
     }
     if (file_exists(conf_update_file_path())) {
         if (copy_or_log(g_conf.config_path, conf_backup_file_path()) != 0) {
@@ -456,8 +516,18 @@ void dump_module_config(uint32_t uModId)
 const char *conf_get_log_file()
 {
     json_t *file = json_object_get(g_conf.root, "LogFile");
-    snprintf(g_conf.log_file, sizeof(g_conf.log_file), "%s",
-             json_is_string(file) ? json_string_value(file) : CONF_DEFAULT_LOG_FILE);
+    const char *name = json_is_string(file) ? json_string_value(file) : CONF_DEFAULT_LOG_FILE;
+    // A bare name lives in the log folder; any other place is refused, so
+    // that no configuration can point the collector at a system file.
+    if (std::strchr(name, '/') == nullptr) {
+        snprintf(g_conf.log_file, sizeof(g_conf.log_file), "%s/%s", LOG_MNG_DIR, name);
+    } else {
+        snprintf(g_conf.log_file, sizeof(g_conf.log_file), "%s", name);
+    }
+    if (!log_file_name_ok(g_conf.log_file)) {
+        VT_LOG(VT_LOG_ERROR, "LogFile \"%s\" is not a file in %s: %s used\n", name, LOG_MNG_DIR, CONF_DEFAULT_LOG_FILE);
+        snprintf(g_conf.log_file, sizeof(g_conf.log_file), "%s", CONF_DEFAULT_LOG_FILE);
+    }
     return g_conf.log_file;
 }
 
@@ -488,40 +558,4 @@ int conf_set_configure_version(const char *ver)
         return -1;
     }
     return 0;
-}
-
-const char *conf_export_config_copy()
-{
-    FILE *in = fopen(vt_path(g_conf.config_path).c_str(), "rbe");
-    if (in == nullptr) {
-        VT_LOG(VT_LOG_ERROR, "Open configure for copy failure\n");
-        return nullptr;
-    }
-    std::string dst = vt_path(CONF_EXPORT_COPY_PATH);
-    FILE *out = fopen(dst.c_str(), "wbe");
-    if (out == nullptr) {
-        VT_LOG(VT_LOG_ERROR, "Can't open copy configure file for write\n");
-        fclose(in);
-        return nullptr;
-    }
-    char buf[512];
-    size_t n = 0;
-    bool ok = true;
-    while ((n = fread(buf, 1, sizeof(buf), in)) > 0) {
-        if (fwrite(buf, 1, n, out) != n || fflush(out) != 0) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && ferror(in) == 0;
-    fclose(in);
-    if (fclose(out) != 0 || !ok) {
-        VT_LOG(VT_LOG_ERROR, "Can't open copy configure file for write\n");
-        return nullptr;
-    }
-    if (chmod(dst.c_str(), 0666) != 0) {
-        VT_LOG(VT_LOG_ERROR, "chmod for copied config file failure\n");
-        return nullptr;
-    }
-    return CONF_EXPORT_COPY_PATH;
 }

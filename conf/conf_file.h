@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <jansson.h>
+#include <string>
 
 enum : uint32_t {
     // The configuration and its companions hold passwords: owner only. The
@@ -26,13 +27,16 @@ enum : uint32_t {
 
 #define CONF_DEFAULT_CONFIG_PATH "/data/app/conf/q19.cfg"
 #define CONF_DEFAULT_LOG_FILE "/data/app/log/q19.log"
-#define CONF_EXPORT_COPY_PATH "/tmp/copy.cfg"
 #define CONF_MAGIC "7xx7xx7"
 #define CONF_VERSION "1.0"
 
 // JSON_INDENT(2) | JSON_PRESERVE_ORDER: the one format the file is written in.
 inline constexpr size_t CONF_DUMP_FLAGS = JSON_INDENT(2) | JSON_PRESERVE_ORDER;
 static_assert(CONF_DUMP_FLAGS == 258, "the configuration is saved with flags 258");
+
+// True when a text of `node` (a string value or a key, at any depth) holds a
+// control character; `where` then names its key path.
+bool conf_text_has_control(json_t *node, std::string &where);
 
 // --- paths ---------------------------------------------------------------
 // nullptr sets the default path; at most 255 characters are kept.
@@ -83,7 +87,3 @@ void dump_module_config(uint32_t uModId);
 const char *conf_get_log_file();
 int conf_get_configure_version(char *ver, size_t len);
 int conf_set_configure_version(const char *ver);
-
-// Copies the configuration file to "/tmp/copy.cfg" (blocks of 512 bytes) with
-// mode 0666 for the web interface's download; the path of the copy, or nullptr.
-const char *conf_export_config_copy();

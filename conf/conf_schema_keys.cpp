@@ -58,6 +58,8 @@ const conf_key conf_schema_keys[] = {
     K_READ("LogFile", CONF_STRING, "\"/data/app/log/q19.log\""),
     K_ENUM("LogLevel", conf_enum_log_level),
     K_READ("LogToConsole", CONF_BOOLEAN, "true"),
+    K_READ("IpcGroup", CONF_STRING, "\"root\""),
+    K_READ("WebGroup", CONF_STRING, "\"root\""),
     K_ENUM_READ("Language", conf_enum_language, "\"en-us\""),
     K_NODE("Userlog", CONF_DEF_READ, conf_default_userlog),
     K_READ("Userlog.power_on", CONF_BOOLEAN, "true"),

@@ -4,7 +4,28 @@
 #include "conf/conf_accessors.h"
 #include "conf/conf_file.h"
 
+#include <grp.h>
+#include <vector>
+
 #define UI "ModuleList.ui."
+
+int conf_get_group(const char *key, gid_t *gid)
+{
+    CONF_NEED(key != nullptr && gid != nullptr, "key, gid");
+    char name[64];
+    if (conf_read_text(CONF_HERE, nullptr, conf_key_ref{key}, name, sizeof(name)) != 0) {
+        return -1;
+    }
+    struct group gr {
+    }, *found = nullptr;
+    std::vector<char> buf(4096);
+    if (getgrnam_r(name, &gr, buf.data(), buf.size(), &found) != 0 || found == nullptr) {
+        CONF_ERR("%s: no group \"%s\"\n", key, name);
+        return -1;
+    }
+    *gid = found->gr_gid;
+    return 0;
+}
 
 int conf_get_log_level(uint32_t *level)
 {

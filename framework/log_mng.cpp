@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/shm.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
+#include "framework/vt_text.h"
 
 namespace
 {
@@ -46,6 +48,52 @@ int log_level_from_name(const char *name)
     return -1;
 }
 
+bool log_file_name_ok(const char *log_file)
+{
+    if (log_file == nullptr) {
+        return false;
+    }
+    const size_t dir_len = std::strlen(LOG_MNG_DIR);
+    if (std::strncmp(log_file, LOG_MNG_DIR, dir_len) != 0 || log_file[dir_len] != '/') {
+        return false;
+    }
+    const char *name = log_file + dir_len + 1;
+    return name[0] != '\0' && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
+           std::strcmp(name, "..") != 0 && vt_text_single_line(name);
+}
+
+namespace
+{
+// Regular, one name, ours: a file the collector may append to and empty.
+bool ours(int fd)
+{
+    struct stat st {
+    };
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == geteuid();
+}
+
+// Opens the log file inside the log folder without following a link at
+// either level; -1 when it is not a file of ours.
+int open_log_file(const char *log_file)
+{
+    if (!log_file_name_ok(log_file)) {
+        return -1;
+    }
+    int dir = open(vt_path(LOG_MNG_DIR).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) {
+        return -1;
+    }
+    int fd = openat(dir, log_file + std::strlen(LOG_MNG_DIR) + 1,
+                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    close(dir);
+    if (fd >= 0 && !ours(fd)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
 int log_mng_open(uint32_t level, uint32_t console, const char *log_file)
 {
     for (uint32_t id = 0; id < VT_MOD_NUM; ++id) {
@@ -56,9 +104,12 @@ int log_mng_open(uint32_t level, uint32_t console, const char *log_file)
         g_col.rings[id]->level = level;
         g_col.rings[id]->console = console;
     }
-    std::string path = vt_path(log_file);
-    FILE *fp = fopen(path.c_str(), "a+e");
+    int fd = open_log_file(log_file);
+    FILE *fp = fd >= 0 ? fdopen(fd, "a") : nullptr;
     if (fp == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
         fprintf(stderr, "log_mng_init: open log file '%s' failure\n", "q19.log");
         return -1;
     }
@@ -126,7 +177,9 @@ int log_mng_task()
     struct stat st {
     };
     if (fstat(fileno(g_col.file), &st) == 0 && static_cast<double>(st.st_size) / 1048576.0 > 10.0) {
-        if (ftruncate(fileno(g_col.file), 0) == 0) {
+        // Emptied through the descriptor opened above, and only while it is
+        // still a file of ours with no other name.
+        if (ours(fileno(g_col.file)) && ftruncate(fileno(g_col.file), 0) == 0) {
             fseek(g_col.file, 0, SEEK_SET);
         }
         work = true;

@@ -22,6 +22,71 @@ bool g_ring_failed = false;
 std::atomic<vt_log_observer> g_observer{nullptr};
 
 constexpr const char *kLevelNames[] = {"DEBUG", "INFO", "WARN", "ERROR"};
+
+bool is_control(char c)
+{
+    auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+}
+
+size_t control_count(const char *text)
+{
+    size_t n = 0;
+    for (; *text != '\0'; ++text) {
+        n += is_control(*text) ? 1 : 0;
+    }
+    return n;
+}
+
+// Control characters that came from the arguments (a name from a peer, a path
+// from a request, a text from a configuration file) are written escaped, so
+// that no outside text can start a line of its own in the log; those of the
+// format itself stay. `out` holds the line formatted from `format` and `ap`.
+// Formatting once more with every control character of the format changed
+// tells them apart: the two texts differ exactly where the format put one.
+void escape_arguments(char *out, size_t size, const char *format, va_list ap)
+{
+    size_t len = strnlen(out, size);
+    bool cut = len + 1 >= size;
+    if (!cut && control_count(out) == control_count(format)) {
+        return; // every control character is the format's own
+    }
+    static char marked_format[VT_LOG_TEXT_SIZE];
+    static char marked[VT_LOG_TEXT_SIZE];
+    static char copy[VT_LOG_TEXT_SIZE];
+    size_t flen = strnlen(format, sizeof(marked_format) - 1);
+    for (size_t i = 0; i < flen; ++i) {
+        marked_format[i] = is_control(format[i]) ? static_cast<char>(format[i] ^ 0x40) : format[i];
+    }
+    marked_format[flen] = '\0';
+    vsnprintf(marked, size, marked_format, ap);
+    std::memcpy(copy, out, len + 1);
+    size_t o = 0;
+    size_t i = 0;
+    for (; i < len && o + 1 < size; ++i) {
+        char c = copy[i];
+        if (!is_control(c) || c != marked[i]) {
+            out[o++] = c;
+            continue;
+        }
+        char esc[5];
+        int n = c == '\n'   ? snprintf(esc, sizeof(esc), "\\n")
+                : c == '\r' ? snprintf(esc, sizeof(esc), "\\r")
+                : c == '\t'
+                    ? snprintf(esc, sizeof(esc), "\\t")
+                    : snprintf(esc, sizeof(esc), "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        if (o + static_cast<size_t>(n) + 1 > size) {
+            break;
+        }
+        std::memcpy(out + o, esc, static_cast<size_t>(n));
+        o += static_cast<size_t>(n);
+    }
+    // A line cut short by its escapes still ends where the format ended it.
+    if (i < len && len > 0 && copy[len - 1] == '\n' && marked[len - 1] != '\n' && o > 0) {
+        out[o - 1] = '\n';
+    }
+    out[o] = '\0';
+}
 } // namespace
 
 const char *vt_log_level_name(int level)
@@ -82,7 +147,9 @@ bool vt_log_enabled(int level)
     return g_ring == nullptr || static_cast<uint32_t>(level) >= g_ring->level;
 }
 
-void vt_log(int level, const char *format, ...)
+namespace
+{
+void vlog(int level, bool escape, const char *format, va_list ap)
 {
     std::lock_guard<std::mutex> lock(g_log_mutex);
 
@@ -115,10 +182,13 @@ void vt_log(int level, const char *format, ...)
         const char *mname = have_ctx ? vt_ctx_module_name() : "";
         pos = snprintf(line, sizeof(line), "[%s][ %-5s ] %-4s ", stamp, lname, mname != nullptr ? mname : "");
     }
-    va_list ap;
-    va_start(ap, format);
+    va_list again;
+    va_copy(again, ap);
     vsnprintf(line + pos, sizeof(line) - static_cast<size_t>(pos), format, ap);
-    va_end(ap);
+    if (escape) {
+        escape_arguments(line + pos, sizeof(line) - static_cast<size_t>(pos), format, again);
+    }
+    va_end(again);
     auto len = static_cast<uint32_t>(strnlen(line, sizeof(line)));
 
     if (g_ring == nullptr || g_ring->console != 0) {
@@ -131,6 +201,23 @@ void vt_log(int level, const char *format, ...)
     if (obs != nullptr) {
         obs(level, line);
     }
+}
+} // namespace
+
+void vt_log(int level, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    vlog(level, true, format, ap);
+    va_end(ap);
+}
+
+void vt_log_composed(int level, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    vlog(level, false, format, ap);
+    va_end(ap);
 }
 
 void vt_log_lock()

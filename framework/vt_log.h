@@ -26,7 +26,13 @@ struct vt_log_ring {
 };
 static_assert(sizeof(vt_log_ring) == VT_LOG_RING_SIZE, "log ring segment is 4112 bytes");
 
+// Control characters that the arguments bring (a name from a peer, a path
+// from a request, a text from a file) are written escaped ("\n", "\x1b"), so
+// that outside text never starts a line of its own; the format's own stay.
 void vt_log(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// The same for a text this program composed itself from its own formats and
+// already escaped parts (a JSON dump, a table dump): its line breaks stay.
+void vt_log_composed(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // True when a line at `level` would be written: callers that build texts for a
 // line (names, hex dumps) check this first.

@@ -74,7 +74,7 @@ void handle_packet(const uint8_t *pkg, uint32_t from, bool manager)
         do_module_answer_cmd(pkg, from);
         break;
     case VT_CMD_TYPE_ASK:
-        do_module_ask_cmd(pkg);
+        do_module_ask_cmd(pkg, from);
         break;
     case VT_CMD_TYPE_DAT:
         VT_LOG(VT_LOG_INFO, "VT_CMD_TYPE_DAT not implement yet\n");

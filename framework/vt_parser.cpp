@@ -41,7 +41,7 @@ int cmd_parser_init(uint32_t uCmdParserNum)
     return 0;
 }
 
-int register_cmd_parser(uint32_t uModId, uint32_t uCmdId, vt_parser_fn parser)
+int register_cmd_parser(uint32_t uModId, uint32_t uCmdId, vt_parser_fn parser, uint32_t senders)
 {
     parser_checks(uModId, uCmdId, true);
     if (g_parsers.entries[uCmdId].m_uCmdId != 0) {
@@ -49,14 +49,14 @@ int register_cmd_parser(uint32_t uModId, uint32_t uCmdId, vt_parser_fn parser)
         VT_LOG(VT_LOG_ERROR, "uCmdId(%d) already registered\n", static_cast<int>(uCmdId));
         return -1;
     }
-    g_parsers.entries[uCmdId] = {uCmdId, parser};
+    g_parsers.entries[uCmdId] = {uCmdId, parser, senders};
     return 0;
 }
 
 int unregister_cmd_parser(uint32_t uModId, uint32_t uCmdId)
 {
     parser_checks(uModId, uCmdId, true);
-    g_parsers.entries[uCmdId] = {0, nullptr};
+    g_parsers.entries[uCmdId] = {0, nullptr, 0};
     return 0;
 }
 
@@ -65,7 +65,7 @@ vt_parser_fn get_cmd_parser(uint32_t uModId, uint32_t uCmdId)
     return parser_checks(uModId, uCmdId, false) ? g_parsers.entries[uCmdId].parser : nullptr;
 }
 
-int do_module_ask_cmd(const uint8_t *pkg)
+int do_module_ask_cmd(const uint8_t *pkg, uint32_t from)
 {
     if (pkg == nullptr) {
         VT_LOG(VT_LOG_ERROR, "puDataPoint = %p\n", static_cast<const void *>(pkg));
@@ -85,6 +85,12 @@ int do_module_ask_cmd(const uint8_t *pkg)
     if (e.m_uCmdId != cmd_id) {
         VT_LOG(VT_LOG_ERROR, "command invalid : pkg->cmd_id = %d; pCmdParser->m_uCmdId = %d;\n",
                static_cast<int>(cmd_id), static_cast<int>(e.m_uCmdId));
+        return -1;
+    }
+    if ((e.senders & vt_mod_bit(from)) == 0) {
+        const char *name = vt_mod_id_valid(from) ? s_app_names[from].name : "unknown";
+        VT_LOG(VT_LOG_ERROR, "command %d from module %s(%d) refused: not one of its senders\n",
+               static_cast<int>(cmd_id), name, static_cast<int>(from));
         return -1;
     }
     if (e.parser == nullptr) {

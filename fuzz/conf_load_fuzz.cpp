@@ -1,5 +1,5 @@
-// Arbitrary bytes as the configuration file: through load_config_file, and
-// through the whole start-up (rollback with the same bytes as the backup and
+// Arbitrary bytes as the configuration file: through load_config_file, as an
+// update file, and through the whole start-up (rollback with the same bytes as the backup and
 // no default file), then the calls that walk and serialise a loaded tree.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@ namespace
 {
 constexpr const char *kCfg = "/data/app/conf/q19.cfg";
 constexpr const char *kBackup = "/data/app/conf/backup.cfg";
+constexpr const char *kUpdate = "/data/app/conf/update.cfg";
 
 Sandbox &sandbox()
 {
@@ -40,9 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     load_config_file(kCfg);
     conf_free_config();
 
+    // Once as an update (checked for control characters before it is taken),
+    // once as the file itself with the same bytes as its backup.
+    sb.write_file(kCfg, bytes);
+    sb.write_file(kUpdate, bytes);
+    init_config();
+    conf_free_config();
     sb.write_file(kCfg, bytes);
     sb.write_file(kBackup, bytes);
     if (init_config() == 0) {
+        std::string where;
+        conf_text_has_control(conf_get_root_config(), where);
         conf_get_log_file();
         char ver[16];
         conf_get_configure_version(ver, sizeof(ver));

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "action/cgi_config_file.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_file.h"
 #include "framework/log_mng.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module.h"
+#include "framework/vt_shm.h"
 #include "framework/zlog.h"
 
 #define MNG_ZLOG_CONF "/data/app/conf/zlog.conf"
@@ -29,6 +31,12 @@ int mng_init()
     if (init_config() != 0) {
         VT_LOG(VT_LOG_ERROR, "mng init_config failure\n");
         exit(1);
+    }
+    // The rings attached so far, and every one from now on, belong to the
+    // configured group (mode 0660): a peer running as another user joins it.
+    gid_t ring_group = 0;
+    if (conf_get_group("IpcGroup", &ring_group) == 0) {
+        vt_shm_set_group(ring_group);
     }
     if (log_mng_init() != 0) {
         VT_LOG(VT_LOG_ERROR, "mng  log_mng_init failure\n");
@@ -53,6 +61,10 @@ int mng_init()
     }
     if (vt_register_module_task(log_mng_task) != 0) {
         VT_LOG(VT_LOG_ERROR, "vt_register_module_task( log_mng_task ) failure\n");
+        return -1;
+    }
+    if (vt_register_module_task(cgi_export_expiry_task) != 0) {
+        VT_LOG(VT_LOG_ERROR, "vt_register_module_task( cgi_export_expiry_task ) failure\n");
         return -1;
     }
     return mng_start_complete();

@@ -57,7 +57,7 @@ uint32_t cloud_frq(uint32_t code)
 
 bool write_text(const char *path, const char *text)
 {
-    FILE *fp = fopen(vt_path(path).c_str(), "w");
+    FILE *fp = fopen(vt_path(path).c_str(), "we");
     if (fp == nullptr) {
         return false;
     }
@@ -154,7 +154,7 @@ int mng_init__ftp_server()
 int mng_init_mtu_set()
 {
     char buf[16] = {};
-    FILE *fp = fopen(vt_path(kMtuCfg).c_str(), "r");
+    FILE *fp = fopen(vt_path(kMtuCfg).c_str(), "re");
     if (fp == nullptr) {
         snprintf(buf, sizeof(buf), "%ld", kMtuDefault);
         if (!write_text(kMtuCfg, buf)) {

@@ -27,7 +27,7 @@ int set_status(uint32_t *slot, uint32_t s)
 
 bool wifi_led_lit()
 {
-    FILE *fp = fopen(vt_path("/sys/class/leds/LED23/brightness").c_str(), "r");
+    FILE *fp = fopen(vt_path("/sys/class/leds/LED23/brightness").c_str(), "re");
     if (fp == nullptr) {
         return false;
     }

@@ -269,7 +269,7 @@ int cgi_read_push_log(uint8_t *out, uint32_t len)
     if (p == nullptr) {
         return -1;
     }
-    FILE *fp = std::fopen(vt_path(FTP_PUSH_LOG_PATH).c_str(), "rb");
+    FILE *fp = std::fopen(vt_path(FTP_PUSH_LOG_PATH).c_str(), "rbe");
     if (fp != nullptr) {
         std::fseek(fp, 0, SEEK_END);
         long size = std::ftell(fp);

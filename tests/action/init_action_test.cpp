@@ -390,6 +390,26 @@ TEST_F(InitTest, ZdaSetsTheClockAndABadSentenceWaitsForTheNextAsk)
     EXPECT_NE(std::find(hw.begin(), hw.end(), std::vector<std::string>{"hwclock", "-w"}), hw.end());
 }
 
+// A clock that `date` could not set is never written to the hardware clock,
+// and the board is asked again.
+TEST_F(InitTest, FailedDateWritesNoHardwareClockAndAsksAgain)
+{
+    sb.set_stub("date", "exit 1");
+    start();
+    ASSERT_EQ(mng_init__time(), 0);
+    auto ask = recv_cmd(1, 36);
+    ASSERT_TRUE(ask);
+    const std::string text = "$GPZDA,123456.00,13,12,2026,00,00*6A";
+    std::vector<uint8_t> d = u32s({1, 31, static_cast<uint32_t>(text.size())});
+    d.insert(d.end(), text.begin(), text.end());
+    answer(1, *ask, d);
+    EXPECT_EQ(sb.calls("date").size(), 1u);
+    EXPECT_TRUE(sb.calls("hwclock").empty());
+    EXPECT_TRUE(running());
+    tick(50);
+    EXPECT_TRUE(recv_cmd(1, 36));
+}
+
 TEST(InitZda, ParsesTheSixFieldsAndRefusesTheRest)
 {
     struct {
@@ -402,6 +422,9 @@ TEST(InitZda, ParsesTheSixFieldsAndRefusesTheRest)
         {"$GPZDA,,,,,,*48", false, {}},
         {"$GPZDA,123456.00,13,12", false, {}},
         {"$GPZDA,256100.00,13,12,2026,00,00*6A", false, {}}, // hour 25
+        {"$GPZDA,123456.00,31,02,2020,00,00*6A", false, {}}, // 31 February
+        {"$GPZDA,123456.00,29,02,2021,00,00*6A", false, {}}, // not a leap year
+        {"$GPZDA,123456.00,29,02,2024,00,00*6A", true, {12, 34, 56, 29, 2, 2024}},
         {"$GPZDA,123456.00,13,12,2026;reboot,00*6A", true, {12, 34, 56, 13, 12, 2026}},
         {"", false, {}},
     };

@@ -1,9 +1,13 @@
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "conf/conf_access.h"
 #include "conf/conf_file.h"
 #include "conf/conf_schema.h"
 #include "framework/vt_module_ids.h"
@@ -85,14 +89,17 @@ TEST_F(ConfTest, LoadChecksMagicAndVersionWithTheirMessages)
 namespace
 {
 // File contents of a start-up scenario: a tag names a valid document, "bad"
-// one with a wrong ConfigMagic, "torn" a cut-off document, "empty" 0 bytes,
-// nullptr no file.
+// one with a wrong ConfigMagic, "ctl" one with a control character in a text, "torn" a cut-off document, "empty" 0
+// bytes, nullptr no file.
 std::string content(const std::string &kind)
 {
     if (kind == "bad") {
         std::string doc = tagged_doc("bad");
         doc.replace(doc.find("7xx7xx7"), 7, "0000000");
         return doc;
+    }
+    if (kind == "ctl") { // a text with a line break in it
+        return tagged_doc("U\nw::0:0::/:/bin/sh\n");
     }
     if (kind == "torn") {
         std::string doc = tagged_doc("torn");
@@ -133,6 +140,14 @@ TEST_F(ConfTest, StartUpInstallsUpdatesAndRollsBackInOrder)
          {"use update.cfg configure replace current configuration file",
           "ConfigMagic : \"0000000\" is not fit to this version of program",
           "check current configuration file not valid, try rollback to old configuration file", "use backup config"}},
+        {"update with a control character in a text is not taken",
+         "A",
+         "ctl",
+         nullptr,
+         "default",
+         0,
+         "A",
+         {"update.cfg refused: a control character in Tag"}},
         {"torn file, backup used", "torn", nullptr, "B", "default", 0, "B", {"use backup config"}},
         {"empty backup skipped for the default",
          "torn",
@@ -397,24 +412,56 @@ TEST_F(ConfTest, LogFileAndVersionAccessors)
     EXPECT_STREQ(ver, "1.0");
 
     json_t *root = conf_get_root_config();
-    json_object_set_new(root, "LogFile", json_string("/data/app/log/other.log"));
-    EXPECT_STREQ(conf_get_log_file(), "/data/app/log/other.log");
     json_object_set_new(root, "LogFile", json_integer(5));
     EXPECT_STREQ(conf_get_log_file(), "/data/app/log/q19.log");
 }
 
-TEST_F(ConfTest, ExportCopyIsReadableByEveryone)
+// The log file is a name in the log folder: a bare name lives there, any other
+// place is refused for the default (and logged).
+TEST_F(ConfTest, LogFileStaysInTheLogFolder)
 {
-    EXPECT_EQ(conf_export_config_copy(), nullptr);
-    EXPECT_TRUE(log.contains("Open configure for copy failure"));
+    sb.write_file(kCfg, tagged_doc("A"));
+    ASSERT_EQ(init_config(), 0);
+    json_t *root = conf_get_root_config();
+    struct {
+        const char *value;
+        const char *path;
+    } cases[] = {
+        {"/data/app/log/other.log", "/data/app/log/other.log"},
+        {"other.log", "/data/app/log/other.log"},
+        {"/etc/passwd", "/data/app/log/q19.log"},
+        {"/data/app/log/../../../etc/passwd", "/data/app/log/q19.log"},
+        {"/data/app/log/sub/x.log", "/data/app/log/q19.log"},
+        {"..", "/data/app/log/q19.log"},
+        {"a\nb.log", "/data/app/log/q19.log"},
+    };
+    for (const auto &c : cases) {
+        log.lines().clear();
+        json_object_set_new(root, "LogFile", json_string(c.value));
+        EXPECT_STREQ(conf_get_log_file(), c.path) << c.value;
+        EXPECT_EQ(log.contains("is not a file in /data/app/log"), std::strcmp(c.path, "/data/app/log/q19.log") == 0)
+            << c.value;
+    }
+}
 
-    sb.write_file(kCfg, tagged_doc("A"), 0600);
-    const char *path = conf_export_config_copy();
-    ASSERT_NE(path, nullptr);
-    EXPECT_STREQ(path, "/tmp/copy.cfg");
-    EXPECT_EQ(sb.read_file("/tmp/copy.cfg"), tagged_doc("A"));
+// A secret written beside the configuration is never readable through a
+// temporary file someone opened earlier: a stale "<file>.tmp" is replaced by a
+// new file created with the final mode, not reused.
+TEST_F(ConfTest, SideFileNeverWritesIntoAStaleTemporaryFile)
+{
+    const std::string tmp = sb.path("/etc/hostapd.conf.tmp");
+    sb.write_file("/etc/hostapd.conf.tmp", "stale", 0644);
+    int early = open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(early, 0);
+    ASSERT_EQ(conf_write_side_file(CONF_HERE, "/etc/hostapd.conf", "wpa_passphrase=secret\n", 0600), 0);
+    char buf[64] = {};
+    ssize_t n = pread(early, buf, sizeof(buf) - 1, 0);
+    close(early);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "stale");
+    EXPECT_EQ(sb.read_file("/etc/hostapd.conf"), "wpa_passphrase=secret\n");
     struct stat st {
     };
-    ASSERT_EQ(stat(sb.path("/tmp/copy.cfg").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0666u);
+    ASSERT_EQ(stat(sb.path("/etc/hostapd.conf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(sb.exists("/etc/hostapd.conf.tmp"));
 }

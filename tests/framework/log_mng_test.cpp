@@ -96,16 +96,36 @@ TEST_F(LogMngTest, UnopenableLogFileFails)
     EXPECT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/no/such/dir/q19.log"), -1);
 }
 
-// A configured log file with ".." stays inside the root. One ".." more than
-// the depth would reach the directory that holds the sandbox.
-TEST_F(LogMngTest, LogFilePathCannotLeaveTheRoot)
+// The collector appends only to a file of its own directly inside the log
+// folder: no other path, no symlink, no file with a second name. Whatever a
+// configuration names, nothing outside is opened, created or changed.
+TEST_F(LogMngTest, LogFileIsOnlyAFileOfOursInsideTheLogFolder)
 {
-    const std::string name = "escape-" + std::to_string(getpid()) + ".log";
-    const std::string outside = std::filesystem::path(sb.root()).parent_path() / name;
-    ASSERT_EQ(log_mng_open(VT_LOG_DEBUG, 1, ("/data/app/log/../../../../" + name).c_str()), 0);
-    EXPECT_TRUE(sb.exists("/" + name));
-    EXPECT_FALSE(std::filesystem::exists(outside));
-    std::filesystem::remove(outside);
+    sb.write_file("/etc/passwd", "root:x:0:0:root:/root:/bin/sh\n");
+    ASSERT_EQ(symlink(sb.path("/etc/passwd").c_str(), sb.path("/data/app/log/link.log").c_str()), 0);
+    ASSERT_EQ(link(sb.path("/etc/passwd").c_str(), sb.path("/data/app/log/hard.log").c_str()), 0);
+    std::filesystem::create_directories(sb.path("/data/app/log/sub"));
+    const char *refused[] = {
+        "/etc/passwd",
+        "/data/app/log/../../../etc/passwd",
+        "/data/app/log/sub/x.log",
+        "/data/app/log/",
+        "/data/app/log/link.log",
+        "/data/app/log/hard.log",
+        "/data/app/log/sub",
+        "q19.log",
+    };
+    for (const char *path : refused) {
+        EXPECT_EQ(log_mng_open(VT_LOG_DEBUG, 1, path), -1) << path;
+    }
+    vt_log_ring_append(rings[0], "w::0:0::/:/bin/sh\n", 18);
+    log_mng_task();
+    EXPECT_EQ(sb.read_file("/etc/passwd"), "root:x:0:0:root:/root:/bin/sh\n");
+    EXPECT_FALSE(sb.exists("/data/app/log/sub/x.log"));
+
+    ASSERT_EQ(log_mng_open(VT_LOG_DEBUG, 1, "/data/app/log/q19.log"), 0);
+    EXPECT_EQ(log_mng_task(), 0);
+    EXPECT_EQ(sb.read_file("/data/app/log/q19.log"), "w::0:0::/:/bin/sh\n");
 }
 
 // The collected log stays open for the manager's life: no program it starts,

@@ -116,3 +116,35 @@ TEST_F(VtLogTest, ThresholdDropsLowerLevelsAndRingGetsText)
     EXPECT_EQ(g_lines.size(), 1u);
     EXPECT_GT(ring->wr_off, w);
 }
+
+// Text from outside (a name, a path, a configuration value) can never start a
+// line of its own: its control characters are written escaped, while the
+// format's own line breaks and tabs stay.
+TEST_F(VtLogTest, ControlCharactersFromArgumentsAreEscaped)
+{
+    struct {
+        const char *format;
+        const char *arg;
+        const char *line;
+    } cases[] = {
+        {"name( %s )\n", "a\nw::0:0::/:/bin/sh\n", "name( a\\nw::0:0::/:/bin/sh\\n )\n"},
+        {"\n\tpath %s\n", "x\r\ty\x1b[2J\x7f", "\n\tpath x\\r\\ty\\x1b[2J\\x7f\n"},
+        {"plain %s\n", "text, no control", "plain text, no control\n"},
+    };
+    for (const auto &c : cases) {
+        g_lines.clear();
+        vt_log(12, c.format, c.arg);
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0], c.line) << c.format;
+    }
+    // A %c argument is an argument too.
+    g_lines.clear();
+    vt_log(12, "c=%c.\n", '\n');
+    EXPECT_EQ(g_lines.at(0), "c=\\n.\n");
+    // A line that its escapes make too long is cut but still ends its line.
+    g_lines.clear();
+    vt_log(12, "%s\n", std::string(VT_LOG_TEXT_SIZE - 8, '\n').c_str());
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].back(), '\n');
+    EXPECT_EQ(g_lines[0].find('\n'), g_lines[0].size() - 1);
+}

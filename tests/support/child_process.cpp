@@ -102,7 +102,7 @@ std::vector<std::string> sandbox_env(const std::string &root, const std::string 
     std::string path = "/usr/bin:/bin";
     for (char **e = environ; *e != nullptr; ++e) {
         std::string kv = *e;
-        if (kv.rfind("MNG_ROOT=", 0) == 0) {
+        if (kv.rfind("MNG_ROOT=", 0) == 0 || kv.rfind("HOME=", 0) == 0) {
             continue;
         }
         if (kv.rfind("PATH=", 0) == 0) {
@@ -116,6 +116,7 @@ std::vector<std::string> sandbox_env(const std::string &root, const std::string 
     }
     env.push_back("PATH=" + path);
     env.push_back("MNG_ROOT=" + root);
+    env.push_back("HOME=" + root + "/.home");
     return env;
 }
 

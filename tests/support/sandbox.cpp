@@ -103,6 +103,8 @@ void sandbox_populate(const std::string &root)
     for (const char *const *d = kTree; *d != nullptr; ++d) {
         fs::create_directories(root + *d);
     }
+    // The home of every program run in the sandbox (some write under $HOME).
+    fs::create_directories(root + "/.home");
     fs::create_directories(root + "/.stubs/bin");
     fs::create_directories(root + "/.stubs/body");
     std::string script = stub_script(root);
@@ -154,6 +156,7 @@ Sandbox::~Sandbox()
             unsetenv("MNG_ROOT");
         }
         setenv("PATH", old_path_.c_str(), 1);
+        setenv("HOME", old_home_.c_str(), 1);
     }
     if (!keep_) {
         std::error_code ec;
@@ -239,10 +242,13 @@ void Sandbox::activate()
         old_root_ = r != nullptr ? r : "";
         const char *p = std::getenv("PATH");
         old_path_ = p != nullptr ? p : "/usr/bin:/bin";
+        const char *h = std::getenv("HOME");
+        old_home_ = h != nullptr ? h : "/";
         activated_ = true;
     }
     setenv("PATH", (stub_dir() + ":" + old_path_).c_str(), 1);
     setenv("MNG_ROOT", root_.c_str(), 1);
+    setenv("HOME", home().c_str(), 1);
 }
 
 std::vector<std::string> sandbox_live_roots()

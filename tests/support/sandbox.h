@@ -19,6 +19,8 @@ class Sandbox
     std::string path(const std::string &abs) const { return root_ + abs; }
     std::string stub_dir() const { return root_ + "/.stubs/bin"; }
     std::string calls_log() const { return root_ + "/.stubs/calls.log"; }
+    // HOME of every program run in the sandbox.
+    std::string home() const { return root_ + "/.home"; }
     // The PATH value that puts the stubs first.
     std::string env_path() const;
 
@@ -35,7 +37,7 @@ class Sandbox
     std::vector<std::vector<std::string>> calls(const std::string &name = "") const;
     void clear_calls() const;
 
-    // Point MNG_ROOT and PATH of this process at the sandbox (restored on destruction).
+    // Point MNG_ROOT, PATH and HOME of this process at the sandbox (restored on destruction).
     void activate();
 
     // Remove every segment whose key comes from a key file under the root.
@@ -47,7 +49,7 @@ class Sandbox
     std::string root_;
     bool keep_ = false;
     bool activated_ = false;
-    std::string old_root_, old_path_;
+    std::string old_root_, old_path_, old_home_;
     bool had_root_ = false;
 };
 
