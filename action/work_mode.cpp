@@ -604,8 +604,12 @@ int end_failed(vt_action *act, uint32_t code)
            static_cast<int>(code), wm_error_text(code) != nullptr ? wm_error_text(code) : "?");
     wm_record_set_state(WM_STATE_FAILED);
     if (p->stage < kStageBase) {
-        gnss_base_position_cmd cmd = base_position_cmd(p->req);
-        manager_ask_command_send(VT_MOD_ID_GNSS, VT_ACT_ID_NONE, kSteps[STEP_BASE_POSITION].cmd, &cmd, sizeof(cmd));
+        // The same builder as stage 6: an automatic base clears the last
+        // position and starts averaging, a rover stops it.
+        uint8_t cmd[sizeof(gnss_base_position_cmd)] = {};
+        uint32_t len = 0;
+        build_base_position(*p, cmd, &len);
+        manager_ask_command_send(VT_MOD_ID_GNSS, VT_ACT_ID_NONE, kSteps[STEP_BASE_POSITION].cmd, cmd, len);
         apply_diff_data(p->req);
         base_position_ok(*p);
         work_mode_save_auto_conf(p->req.h_datalink, p->req.s_datalink);
@@ -718,6 +722,9 @@ int mng_action__dev_set_receiver_work_mode__outtime(vt_action *act, uint32_t ent
     wm_priv *p = vt_action_priv<wm_priv>(act);
     VT_LOG(VT_LOG_INFO, "[work mode] mng work mode have waited %d seconds now ...\n",
            static_cast<int>(100 - p->budget / 10));
+    // The deadline deducts from the budget first, and the switch gives up once
+    // it is spent: twelve 80-tick deadlines after the first, 960 ticks in all.
+    p->budget -= WM_TICKS;
     if (p->budget < 1) {
         VT_LOG(VT_LOG_ERROR, "[work mode] switch work mode outtime ...\n");
         wm_record_set_state(WM_STATE_FAILED);
@@ -728,7 +735,6 @@ int mng_action__dev_set_receiver_work_mode__outtime(vt_action *act, uint32_t ent
         return 0;
     }
     vt_chang_one_outtime_action(entry, WM_TICKS, &act->act_id);
-    p->budget -= WM_TICKS;
     return 0;
 }
 

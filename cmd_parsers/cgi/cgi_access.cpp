@@ -227,28 +227,6 @@ int cgi_read_disk_info(uint8_t *out, uint32_t len)
     return req_put(out, len, d);
 }
 
-int cgi_read_hardware_info(uint8_t *out, uint32_t len)
-{
-    uint8_t block[HW_FILE_SIZE] = {};
-    if (sys_read_hw_file(block) != 0) {
-        return -1;
-    }
-    cgi_hardware_info h{};
-    char serial[HW_FILE_SERIAL_LEN + 1] = {};
-    sys_hw_file_serial(block, serial);
-    vt_text_put(h.serial, serial);
-    std::memcpy(h.hw_code, block + HW_FILE_CODE_OFF, HW_FILE_CODE_LEN);
-    const hw_gnss_board *board = hw_desc_get_gnss_board(0);
-    vt_text_put(h.board, board != nullptr ? hw_board_type_name(board->board_type) : "");
-    const hw_radio *radio = hw_desc_get_radio(0);
-    vt_text_put(h.radio, radio != nullptr ? hw_radio_type_name(radio->radio_type) : "");
-    const hw_gprs *gprs = hw_desc_get_gprs(0);
-    vt_text_put(h.modem, gprs != nullptr ? hw_modem_model_name(gprs->gprs_model_type) : "");
-    h.platform = hw_desc_get_platform();
-    h.nic_num = hw_desc_get_nic_num();
-    return req_put(out, len, h);
-}
-
 int cgi_read_log_file(uint8_t *out, uint32_t len)
 {
     cgi_log_file f{};

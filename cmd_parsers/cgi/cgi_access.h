@@ -26,7 +26,6 @@ int cgi_read_firmware_version(uint8_t *out, uint32_t len);
 int cgi_read_system_time(uint8_t *out, uint32_t len);
 int cgi_read_run_time(uint8_t *out, uint32_t len);
 int cgi_read_disk_info(uint8_t *out, uint32_t len);
-int cgi_read_hardware_info(uint8_t *out, uint32_t len);
 int cgi_read_log_file(uint8_t *out, uint32_t len);
 int cgi_read_push_log(uint8_t *out, uint32_t len);
 

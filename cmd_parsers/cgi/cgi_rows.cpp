@@ -15,6 +15,7 @@
 #include "conf/conf_channel.h"
 #include "conf/conf_usb.h"
 #include "framework/vt_module_ids.h"
+#include "sys/sys_hw_info.h"
 
 namespace
 {
@@ -267,8 +268,8 @@ const req_row kCgiRows[] = {
             WRF(cgi_write_antenna_info)),
     with_layout(kLayoutCgiAntennaInfo,
                 query(144, "get_antenna_info", 116, 112, "ANTENNA_INFO", RDF(cgi_read_antenna_info))),
-    with_layout(kLayoutCgiHardwareInfo,
-                query(145, "get_hardware_info", 97, 108, "HARDWARE_INFO", RDF(cgi_read_hardware_info))),
+    with_layout(kLayoutHwInfo, query(145, "get_hardware_info", 97, 108, "HARDWARE_INFO",
+                                     rd{req_read_value<sys_hw_info, sys_get_hw_info>, "sys_get_hw_info"})),
     member(146, "set_firmware_update", kPathReq, 0, 4, cgi_to_mng_cmd__set_firmware_update__parser),
     with_layout(kLayoutCgiLogFile,
                 query(147, "get_system_log_file", 98, 104, "SYSTEM_LOG_FILE", RDF(cgi_read_log_file))),

@@ -11,6 +11,7 @@
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
+#include "sys/sys_hw_info.h"
 
 namespace
 {
@@ -134,7 +135,8 @@ const req_row kDsmRows[] = {
     with_layout(kLayoutDsmIndexWord, indexed(247, "get_user_uart_baud", 102, 8, "USER_UART_BAUD",
                                              dsm_to_mng_cmd__get_user_uart_baud__parser)),
     with_layout(kLayoutHwInfo,
-                query(253, "get_hardware_info", 70, 108, "HARDWARE_INFO", dsm_read_hardware_info, "sys_read_hw_file")),
+                query(253, "get_hardware_info", 70, 108, "HARDWARE_INFO", req_read_value<sys_hw_info, sys_get_hw_info>,
+                      "sys_get_hw_info")),
     with_layout(kLayoutU32, query(271, "get_datalink_mode", 100, 4, "DATALINK_MODE",
                                   req_read_value<uint32_t, conf_get_link_mode>, "conf_get_link_mode")),
     with_layout(kLayoutOf<char[DSM_FIRMWARE_VERSION_SIZE]>,

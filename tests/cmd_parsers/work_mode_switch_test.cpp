@@ -10,6 +10,7 @@
 #include <sys/shm.h>
 #include <vector>
 
+#include "action/base_position_avg.h"
 #include "action/work_mode.h"
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_tables.h"
@@ -105,18 +106,18 @@ const Case kCases[] = {
     {"101 radio parameters fail 11 times", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc61", 2}}, "misc59 misc61*11 gnss43!", 2, 101, 0, 5},
     {"300 dial off fails 11 times", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 2, 1}, {{"misc35", 2}}, "misc83 misc35*11 gnss43!", 2, 300, 0, 2},
     {"300 SIM error of another kind", HW_FULL, 3, 0, 0, 4, 0, {6, 0, 0, 1, 1}, {}, "misc83*2 gnss43!", 2, 300, 0, 1},
-    // The budget: 80 ticks, then twelve re-arms of 80.
-    {"silent misc: result 3 when the budget is spent", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 8, 3}, {{"misc83", kSilent}}, "misc83", 3, 0, 1040, 0},
+    // The budget: 80 ticks, then eleven re-arms of 80; the twelfth deadline spends it.
+    {"silent misc: result 3 when the budget is spent", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 8, 3}, {{"misc83", kSilent}}, "misc83", 3, 0, 960, 0},
     // A module silent at any step: result 3 when the budget is spent, not before.
-    {"silent misc60 (rover radio, pda)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 4, 1}, {{"misc60", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent misc59 (radio off, rover radio)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc59", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent misc61 (radio off, rover radio)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc61", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent misc34 (rover caster dial)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 1, 1}, {{"misc34", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent misc35 (base mobile, rover gsm)", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 2, 1}, {{"misc35", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent dsm74 (base mobile, rover pda)", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 4, 1}, {{"dsm74", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent dsm73 (rover radio, rover apis)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 3, 1}, {{"dsm73", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent gnss43 (rover radio, base radio)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 9, 3}, {{"gnss43", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"base position keeps failing: no counter limit, result 3", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 8, 3}, {{"gnss43", 2}}, nullptr, 3, 0, 1040, 0},
+    {"silent misc60 (rover radio, pda)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 4, 1}, {{"misc60", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent misc59 (radio off, rover radio)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc59", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent misc61 (radio off, rover radio)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc61", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent misc34 (rover caster dial)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 1, 1}, {{"misc34", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent misc35 (base mobile, rover gsm)", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 2, 1}, {{"misc35", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent dsm74 (base mobile, rover pda)", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 4, 1}, {{"dsm74", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent dsm73 (rover radio, rover apis)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 3, 1}, {{"dsm73", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent gnss43 (rover radio, base radio)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 9, 3}, {{"gnss43", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"base position keeps failing: no counter limit, result 3", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 8, 3}, {{"gnss43", 2}}, nullptr, 3, 0, 960, 0},
 };
 // clang-format on
 
@@ -290,7 +291,7 @@ TEST_F(WorkModeSwitch, EachPathEndsWithItsAnswerAndStoredState)
         int t = run(c, &seen, &got);
         EXPECT_EQ(log.contains("[work mode] switch work mode outtime"), c.result == 3);
         EXPECT_EQ(log.contains("[work mode] mng work mode have waited 8 seconds now"), c.result == 3);
-        EXPECT_EQ(log.contains("[work mode] mng work mode have waited 104 seconds now"), c.result == 3);
+        EXPECT_EQ(log.contains("[work mode] mng work mode have waited 96 seconds now"), c.result == 3);
         ASSERT_GE(t, 0);
         EXPECT_EQ(got.cmd_id, 28u);
         EXPECT_EQ(got.act_id, 41u);
@@ -409,4 +410,34 @@ TEST_F(WorkModeSwitch, AutoStartSettingsFollowTheDatalinks)
             EXPECT_EQ(v[i], want[i] == 9 ? before[i] : want[i]) << i;
         }
     }
+}
+
+// A switch to an automatic base that fails before its base-position stage still
+// sends the base position the way that stage would: the averaging starts and
+// the last averaged position is forgotten.
+TEST_F(WorkModeSwitch, FailedSwitchToAnAutomaticBaseStartsTheAveraging)
+{
+    load_hw(HW_UNKNOWN_MODEM);
+    Case c = kCases[0];
+    c.radio = 3;
+    c.req = {6, 0, 0, 7, 2};
+    set_state(c);
+    ASSERT_EQ(conf_set_last_position(0.5, 1.5, 40.0), 0);
+    auto_base_position_start(0);
+    send(6, VT_CMD_TYPE_ASK, 71, 447, request(c.req));
+    std::vector<std::string> seen;
+    vt_cmd_pkg got{};
+    ASSERT_GE(run(c, &seen, &got), 0);
+    wm_result r{};
+    std::memcpy(&r, got.cmd_dat, sizeof(r));
+    EXPECT_EQ(r.result, 2u);
+    EXPECT_EQ(r.code, 307u);
+    EXPECT_EQ(compress(seen), "misc83 gnss43!");
+    EXPECT_TRUE(auto_base_position_active());
+    double b = 1, l = 1, h = 1;
+    ASSERT_EQ(conf_get_last_position(&b, &l, &h), 0);
+    EXPECT_EQ(b, 0.0);
+    EXPECT_EQ(l, 0.0);
+    EXPECT_EQ(h, 0.0);
+    auto_base_position_start(0);
 }
