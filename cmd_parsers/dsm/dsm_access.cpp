@@ -71,11 +71,6 @@ int dsm_read_radio_power_status(uint8_t *out, uint32_t len)
     return req_put(out, len, table_get_radio_power_status());
 }
 
-int dsm_read_wifi_power_status(uint8_t *out, uint32_t len)
-{
-    return req_put(out, len, table_get_wifi_power_status());
-}
-
 int dsm_read_wifi_ap_para(uint8_t *out, uint32_t len)
 {
     dsm_wifi_ap_para p{};

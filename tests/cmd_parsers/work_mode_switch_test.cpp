@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "action/base_position_avg.h"
+#include "action/init_action.h"
+#include "action/init_payloads.h"
+#include "action/init_steps.h"
 #include "action/work_mode.h"
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_tables.h"
@@ -235,6 +238,9 @@ class WorkModeSwitch : public ::testing::Test
                     shown += "!";
                 }
                 seen->push_back(shown);
+                if (key == "dsm73") {
+                    last_open.assign(p->cmd_dat, p->cmd_dat + p->cmd_len);
+                }
                 if (p->act_id == VT_ACT_ID_NONE || m > 3) {
                     continue;
                 }
@@ -268,6 +274,7 @@ class WorkModeSwitch : public ::testing::Test
 
     Sandbox sb;
     vt_eps peer[7] = {};
+    std::vector<uint8_t> last_open; // the last open record dsm received
 };
 } // namespace
 
@@ -440,4 +447,99 @@ TEST_F(WorkModeSwitch, FailedSwitchToAnAutomaticBaseStartsTheAveraging)
     EXPECT_EQ(l, 0.0);
     EXPECT_EQ(h, 0.0);
     auto_base_position_start(0);
+}
+
+// Whether link 6 is closed and opened again is judged against the link dsm
+// runs (the network-link parameters block it keeps), not against what this
+// manager last sent: after a restart, a link that matches link 0 is left alone.
+TEST_F(WorkModeSwitch, LinkChangeIsJudgedAgainstTheLinkDsmRuns)
+{
+    load_hw(HW_FULL);
+    Case c = kCases[6];
+    c.radio = 3;
+    c.status3g = 1;
+    c.netlink = 2;
+    c.req = {6, 0, 0, 3, 1}; // rover apis, link connected
+    ASSERT_EQ(conf_set_link_ip_info(0, 0x0a010203, 2101, 0, "", 0), 0);
+    struct {
+        const char *name;
+        const char *trace;
+    } runs[] = {
+        {"dsm runs another link: closed and opened with link 0", "misc83*2 dsm74 dsm73 gnss43/1"},
+        {"after a restart, dsm runs link 0 as configured: left alone", "misc83*2 gnss43/1"},
+    };
+    double height = 50.0;
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.name);
+        work_mode_reset(); // as after a restart of the manager
+        set_state(c);
+        send(6, VT_CMD_TYPE_ASK, 81, 447, request(c.req, height += 1.0));
+        std::vector<std::string> seen;
+        vt_cmd_pkg got{};
+        ASSERT_GE(run(c, &seen, &got), 0);
+        wm_result res{};
+        std::memcpy(&res, got.cmd_dat, sizeof(res));
+        EXPECT_EQ(res.result, 1u);
+        EXPECT_EQ(compress(seen), r.trace);
+        // dsm keeps what it was opened with in its parameters block.
+        ASSERT_EQ(last_open.size(), sizeof(init_netlink_open));
+        share_netlink_para block{};
+        std::memcpy(block.raw, last_open.data(), sizeof(block.raw));
+        ASSERT_EQ(set_netlink_para_share_data_area(&block), 0);
+    }
+}
+
+// A switch to a mode whose corrections come over link 0 stores link 0's
+// settings as the RTK entry of its server type when it stores the mode.
+TEST_F(WorkModeSwitch, NetworkModeStoresLinkZeroAsTheRtkEntry)
+{
+    load_hw(HW_FULL);
+    Case c = kCases[6];
+    c.radio = 3;
+    c.status3g = 1;
+    c.req = {6, 0, 0, 3, 1}; // rover apis
+    set_state(c);
+    uint32_t link_type = 0, rtk_type = 0;
+    ASSERT_EQ(conf_get_link_server_type(0, &link_type), 0);
+    ASSERT_EQ(conf_set_link_server_type(0, link_type == 3 ? 2 : 3), 0);
+    ASSERT_EQ(conf_get_link_server_type(0, &link_type), 0);
+    ASSERT_EQ(conf_get_rtk_type(&rtk_type), 0);
+    ASSERT_NE(rtk_type, link_type);
+    ASSERT_EQ(conf_set_link_ip_info(0, 0x0a010203, 2101, 0, "", 0), 0);
+
+    send(6, VT_CMD_TYPE_ASK, 82, 447, request(c.req));
+    std::vector<std::string> seen;
+    vt_cmd_pkg got{};
+    ASSERT_GE(run(c, &seen, &got), 0);
+    ASSERT_EQ(conf_get_rtk_type(&rtk_type), 0);
+    EXPECT_EQ(rtk_type, link_type);
+    uint32_t ip = 0, port = 0, is_host = 0;
+    char host[64] = {};
+    ASSERT_EQ(conf_get_rtk_ip_info(rtk_type, &ip, &port, &is_host, host, sizeof(host)), 0);
+    EXPECT_EQ(ip, 0x0a010203u);
+    EXPECT_EQ(port, 2101u);
+}
+
+// A switch to the mobile network powers and dials the modem itself: a modem
+// init still running from start-up is stopped, not left to run beside it.
+TEST_F(WorkModeSwitch, SwitchToTheMobileNetworkStopsTheModemInit)
+{
+    load_hw(HW_FULL);
+    ASSERT_EQ(init_register_action_types(), 0);
+    ASSERT_EQ(conf_set_3g_auto_power_on(1), 0);
+    ASSERT_EQ(mng_init__3g(), 0);
+    auto power_on = recv(3);
+    ASSERT_TRUE(power_on); // the init waits for misc
+    Case c = kCases[0];
+    c.radio = 3;
+    c.req = {6, 0, 0, 1, 1}; // rover on a caster over the mobile network
+    set_state(c);
+    LogCapture log;
+    send(6, VT_CMD_TYPE_ASK, 91, 447, request(c.req));
+    pump();
+    EXPECT_TRUE(log.contains("user stop 3g initialization process"));
+    std::vector<std::string> seen;
+    vt_cmd_pkg got{};
+    ASSERT_GE(run(c, &seen, &got), 0);
+    EXPECT_EQ(vt_action_in_use_count(), 0u); // no init left waiting
 }
