@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "action/mng_action__dat_sub_pub.h"
+#include "action/panel_action_types.h"
 #include "action/radio_addtion.h"
 #include "action/record_stream.h"
 #include "cmd_parsers/req_engine.h"
@@ -57,6 +58,7 @@ class DsmDevWaits : public AccessorTest
         vt_clock_manual_install({1000000, 0});
         ASSERT_EQ(module_init(0, 456, MNG_ACTION_TYPE_NUM, VT_MNG_ACTION_SIZE), 0);
         ASSERT_EQ(req_engine_register(kMngFamilyTables, kMngFamilyTableCount), 0);
+        ASSERT_EQ(panel_register_action_types(), 0); // the dial chain
         for (uint32_t m = 1; m <= 6; ++m) {
             ASSERT_EQ(vt_eps_init(m, &peer[m]), 0);
         }

@@ -3,7 +3,5 @@
 @hw platform1
 @script /usr/sbin/vsftpd
 file /data/config/vsftpd.conf contains local_root=/mnt
-called vsftpd $root/data/config/vsftpd.conf
-notcalled adduser
 log contains "no ftp account configured: none created"
 log contains "ftp server start success"

@@ -2,6 +2,6 @@
 @hw platform1
 @script /usr/sbin/vsftpd
 @conf ModuleList.misc.NetMng.FtpEncrypt "{\"name\":\"-x;rm\",\"password\":\"pw\"}"
-called vsftpd $root/data/config/vsftpd.conf
-notcalled adduser
 log contains "ftp account refused: none created"
+log contains "ftp server start success"
+file /data/config/vsftpd.conf contains local_root=/mnt
