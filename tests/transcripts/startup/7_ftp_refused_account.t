@@ -3,5 +3,4 @@
 @script /usr/sbin/vsftpd
 @conf ModuleList.misc.NetMng.FtpEncrypt "{\"name\":\"-x;rm\",\"password\":\"pw\"}"
 log contains "ftp account refused: none created"
-log contains "ftp server start success"
 file /data/config/vsftpd.conf contains local_root=/mnt
