@@ -154,7 +154,8 @@ int send_ptu_echo_command(uint32_t req_act_id, const uint8_t *record, uint32_t l
     uint32_t want = atmospherium_record_len();
     pending_echo *slot = free_echo();
     if (slot == nullptr || len < want) {
-        VT_LOG(VT_LOG_ERROR, "send_ptu_echo_command : %s\n", slot == nullptr ? "too many echoes pending" : "short record");
+        VT_LOG(VT_LOG_ERROR, "send_ptu_echo_command : %s\n",
+               slot == nullptr ? "too many echoes pending" : "short record");
         return -1;
     }
     vt_action *act = nullptr;

@@ -25,7 +25,7 @@ struct target {
 // evaluation cannot confirm it, so never turns into a loop of switches.
 target g_attempted{};
 bool g_have_attempted = false;
-bool g_quiet_over = false; // uptime reached the quiet start-up time
+bool g_quiet_over = false;   // uptime reached the quiet start-up time
 uint32_t g_grace_logged = 0; // the success whose grace time was logged
 uint32_t g_grace_over = 0;   // the success whose mode has been seen running
 

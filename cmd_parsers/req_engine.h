@@ -196,7 +196,8 @@ static_assert(sizeof(req_priv) <= VT_MNG_ACTION_PRIV);
 
 // Checks every row of the tables: ids in range and registered once, each
 // shape with the fields it needs, sizes within a packet, kept requests that
-// fit, answer layouts of the answer's size whose fields fit without overlap. Returns 0, or -1 with one line naming the first bad row in `why`.
+// fit, answer layouts of the answer's size whose fields fit without overlap. Returns 0, or -1 with one line naming the
+// first bad row in `why`.
 int req_engine_check(const req_table *const *tables, uint32_t count, char *why, uint32_t why_len);
 // Checks the tables, then registers every row's parser and every forwarded
 // row's action type. Returns 0, or -1 after logging the bad row or the slot

@@ -745,4 +745,3 @@ int cgi_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_
     VT_LOG(VT_LOG_ERROR, "WifiMode( %d ) not valid value\n", static_cast<int>(mode));
     return -1;
 }
-

@@ -109,7 +109,6 @@ int dsm_build_file_info(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_
     return 0;
 }
 
-
 void dsm_after_radio_power_on(const req_ctx &, uint32_t result)
 {
     if (result == 1) {

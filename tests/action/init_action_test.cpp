@@ -358,8 +358,8 @@ TEST_F(InitTest, GnssBoardGivesUpWhenItsBudgetIsUsedEvenAfterEveryStage)
     EXPECT_EQ(masks, 10);
     EXPECT_EQ(pps, 10);
     // The 1PPS state the board was given is the one stored.
-    json_t *stored = json_object_get(json_object_get(json_object_get(conf_get_root_config(), "ModuleList"), "gnss"),
-                                     "1ppsEnable");
+    json_t *stored =
+        json_object_get(json_object_get(json_object_get(conf_get_root_config(), "ModuleList"), "gnss"), "1ppsEnable");
     EXPECT_TRUE(json_is_true(stored));
     EXPECT_TRUE(log.contains("mng initialize GNSS  failure"));
 }
