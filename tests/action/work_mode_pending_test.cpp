@@ -68,6 +68,10 @@ class WorkModePending : public ::testing::Test
         }
         load_hw(true);
         set_uptime(250);
+        // What an earlier test's tear-down ticks may have left (a switch run
+        // while its port watchdog ran out).
+        work_mode_reset();
+        work_mode_pending_reset();
     }
     void TearDown() override
     {
