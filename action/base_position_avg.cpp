@@ -121,9 +121,11 @@ void settle(double height)
         remember(b, l, h);
     }
 
-    set_base_position_action_init(b, l, h, BASE_POSITION_MODE_FIXED);
+    const double b_deg = base_position_degrees(b);
+    const double l_deg = base_position_degrees(l);
+    set_base_position_action_init(b_deg, l_deg, h, BASE_POSITION_MODE_FIXED);
     conf_set_last_position(b, l, h);
-    share_base_coordinates pos = {b, l, h};
+    share_base_coordinates pos = {b_deg, l_deg, h};
     set_base_station_start_coordinates_share_data_area(&pos);
     s_base.done = true;
 }

@@ -15,7 +15,9 @@ enum : uint32_t {
     BASE_POSITION_ACTION_TICKS = 80,
 };
 
-// gnss command 43: base mode, then latitude, longitude (radians) and height (metres).
+// gnss command 43: base mode, then latitude, longitude (degrees, as stored in
+// the configuration's base position and given by every request) and height
+// (metres).
 struct __attribute__((packed)) gnss_base_position_cmd {
     uint32_t mode;
     double lat;
@@ -23,6 +25,14 @@ struct __attribute__((packed)) gnss_base_position_cmd {
     double height;
 };
 static_assert(sizeof(gnss_base_position_cmd) == 28, "base position command is 28 bytes");
+
+// The averaging works in radians, as the board's blh samples come, and keeps
+// the last position and the history in radians; what the board and the shared
+// data area are given is in degrees, converted here.
+inline double base_position_degrees(double radians)
+{
+    return radians * (180.0 / 3.14159265358979323846);
+}
 
 // 1 starts (a fresh average), 0 stops.
 void auto_base_position_start(uint32_t on);

@@ -21,6 +21,8 @@ struct dial_priv {
     uint32_t step;
     uint32_t mod;
     uint32_t answer_id;
+    uint32_t rearm;
+    uint32_t step_budget;
 };
 
 int send_step(vt_action *act, dial_priv *priv, uint32_t step)
@@ -60,12 +62,14 @@ void share_internet(uint32_t on)
 int dial_3g_chain_start(const dial_3g_requester &req, bool on)
 {
     vt_action *act = nullptr;
-    if (vt_action_start(MNG_ACTION_TYPE__DIAL_3G, req.cmd_id, req.act_id, DIAL_3G_STEP_TICKS, &act) != 0) {
+    if (vt_action_start(MNG_ACTION_TYPE__DIAL_3G, req.cmd_id, req.act_id, req.timing.first, &act) != 0) {
         VT_LOG(VT_LOG_ERROR, "get_bt_info : action_allocate > err\n");
         return -1;
     }
     auto *priv = vt_action_priv<dial_priv>(act);
-    priv->budget = static_cast<int32_t>(DIAL_3G_BUDGET - DIAL_3G_STEP_TICKS);
+    priv->budget = static_cast<int32_t>(req.timing.budget) - static_cast<int32_t>(req.timing.first_step);
+    priv->rearm = req.timing.rearm;
+    priv->step_budget = req.timing.step;
     priv->mod = req.mod;
     priv->answer_id = req.answer_id;
     if (send_step(act, priv, on ? STEP_STATUS : STEP_DISCONNECT) != 0) {
@@ -93,7 +97,7 @@ int mng_action__dial_3g__answer(const uint8_t *pkg, vt_action *act)
         if (word == DIAL_3G_ONLINE) {
             return finish(act, priv, 1);
         }
-        vt_chang_one_outtime_action(priv->entry, DIAL_3G_STEP_TICKS, &act->act_id);
+        vt_chang_one_outtime_action(priv->entry, priv->rearm, &act->act_id);
         if (send_step(act, priv, STEP_CONNECT) != 0) {
             return finish(act, priv, 2);
         }
@@ -118,8 +122,8 @@ int mng_action__dial_3g__outtime(vt_action *act, uint32_t entry)
     }
     auto *priv = vt_action_priv<dial_priv>(act);
     if (priv->budget >= 1) {
-        priv->budget -= DIAL_3G_BUDGET_STEP;
-        vt_chang_one_outtime_action(entry, DIAL_3G_STEP_TICKS, &act->act_id);
+        priv->budget -= static_cast<int32_t>(priv->step_budget);
+        vt_chang_one_outtime_action(entry, priv->rearm, &act->act_id);
         return 0;
     }
     priv->entry = entry;

@@ -4,8 +4,9 @@
 // (misc 35). A done connect or disconnect then switches the Wi-Fi's internet
 // sharing (misc 66: 1 when the Wi-Fi is powered and set to share, 0 after a
 // disconnect).
-// Every step re-arms the action for 20 ticks; the budget of the whole chain is
-// 620 ticks taken 5 at a time after the first 20 (in all 2420 ticks).
+// The requesting row names the timing: the first wait, then every step and
+// every deadline re-arms; the budget, less its first step, is taken a step at
+// each deadline (the panel's: 20 ticks, budget 620, steps of 5, 2420 in all).
 #pragma once
 #include <cstdint>
 
@@ -22,11 +23,21 @@ enum : uint32_t {
 };
 
 // Who is answered, and with which set-result id.
+struct dial_3g_timing {
+    uint32_t first;
+    uint32_t rearm;
+    uint32_t budget;
+    uint32_t first_step;
+    uint32_t step;
+};
+inline constexpr dial_3g_timing kDial3gPanelTiming = {DIAL_3G_STEP_TICKS, DIAL_3G_STEP_TICKS, DIAL_3G_BUDGET,
+                                                      DIAL_3G_STEP_TICKS, DIAL_3G_BUDGET_STEP};
 struct dial_3g_requester {
     uint32_t mod;
     uint32_t answer_id;
     uint32_t act_id;
     uint32_t cmd_id;
+    dial_3g_timing timing = kDial3gPanelTiming;
 };
 
 // 0 when the chain runs (it answers later); -1 when nothing was started (no

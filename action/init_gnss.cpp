@@ -102,6 +102,9 @@ void resend(vt_action *act, init_priv *p)
     if (conf_get_1pps_stat(&pps) != 0) {
         pps = 0;
     }
+    // The state the board is given is the stored one (a missing entry reads
+    // on and is written out).
+    conf_set_1pps_ctrl(pps);
     uint8_t pps8 = static_cast<uint8_t>(pps);
     manager_ask_command_send(VT_MOD_ID_GNSS, act->act_id, GNSS_SET_1PPS_CTRL, &pps8, 1);
     const hw_gnss_board *board = hw_desc_get_gnss_board(0);

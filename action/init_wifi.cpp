@@ -6,6 +6,7 @@
 #include "action/init_payloads.h"
 #include "action/init_rows.h"
 #include "action/init_steps.h"
+#include "action/panel_lights.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_action_types.h"
 #include "framework/vt_command.h"
@@ -160,7 +161,7 @@ int mng_init__led_ctrl_wifi()
     uint32_t on = 0, mode = 0;
     conf_get_wifi_auto_open(&on);
     conf_get_wifi_mode(&mode);
-    uint32_t value = on != 1 ? 3 : mode == WIFI_MODE_AP ? 2 : mode == WIFI_MODE_CLIENT ? 4 : 1;
+    uint32_t value = on != 1 ? 3 : ui_led_from_wifi_mode(mode);
     led(value);
     return 0;
 }

@@ -24,14 +24,37 @@ bool domestic()
     return hw_desc_get_platform() == 1;
 }
 
-// The record sent with the echo, kept until dsm answers (one echo at a time).
+// The record sent with an echo, kept until dsm answers it. Each echo has its
+// own action and its own slot, so requests in flight together are each
+// answered and stored (the record is larger than an action's private area).
 struct pending_echo {
     bool used;
     uint32_t act_id;
     uint32_t len;
     uint8_t record[sizeof(conf_ptu_info_domestic)];
 };
-pending_echo g_echo = {};
+constexpr size_t kEchoSlots = 4;
+pending_echo g_echo[kEchoSlots] = {};
+
+pending_echo *echo_of(uint32_t act_id)
+{
+    for (pending_echo &e : g_echo) {
+        if (e.used && e.act_id == act_id) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+pending_echo *free_echo()
+{
+    for (pending_echo &e : g_echo) {
+        if (!e.used) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
 
 // Status into the store, then the whole record to cgi.
 void answer_status(uint32_t req_act_id, uint32_t status)
@@ -129,8 +152,10 @@ int confirm_atmospherium_dev_exist(uint32_t req_act_id)
 int send_ptu_echo_command(uint32_t req_act_id, const uint8_t *record, uint32_t len)
 {
     uint32_t want = atmospherium_record_len();
-    if (g_echo.used || len < want) {
-        VT_LOG(VT_LOG_ERROR, "send_ptu_echo_command : %s\n", g_echo.used ? "an echo is pending" : "short record");
+    pending_echo *slot = free_echo();
+    if (slot == nullptr || len < want) {
+        VT_LOG(VT_LOG_ERROR, "send_ptu_echo_command : %s\n",
+               slot == nullptr ? "too many echoes pending" : "short record");
         return -1;
     }
     vt_action *act = nullptr;
@@ -143,10 +168,10 @@ int send_ptu_echo_command(uint32_t req_act_id, const uint8_t *record, uint32_t l
         release_action_outtime(*vt_action_outtime_entry(act), act);
         return -1;
     }
-    g_echo.used = true;
-    g_echo.act_id = act->act_id;
-    g_echo.len = want;
-    std::memcpy(g_echo.record, record, want);
+    slot->used = true;
+    slot->act_id = act->act_id;
+    slot->len = want;
+    std::memcpy(slot->record, record, want);
     return 0;
 }
 
@@ -187,10 +212,10 @@ int mng_action__send_ptu_echo__answer(const uint8_t *pkg, vt_action *act)
     }
     uint8_t out[SENSOR_ECHO_ANSWER_LEN] = {};
     std::memcpy(out, dat, std::min<uint32_t>(len, sizeof(out)));
-    if (g_echo.used && g_echo.act_id == act->act_id) {
-        store_record(g_echo.record, g_echo.len);
+    if (pending_echo *e = echo_of(act->act_id); e != nullptr) {
+        store_record(e->record, e->len);
+        e->used = false;
     }
-    g_echo.used = false;
     manager_answer_command_send(VT_MOD_ID_CGI, act->req_act_id, kCgiPtuEcho, out, sizeof(out));
     return release_action_outtime(*vt_action_outtime_entry(act), act);
 }
@@ -200,7 +225,9 @@ int mng_action__send_ptu_echo__outtime(vt_action *act, uint32_t entry)
     if (act == nullptr) {
         return -1;
     }
-    g_echo.used = false;
+    if (pending_echo *e = echo_of(act->act_id); e != nullptr) {
+        e->used = false;
+    }
     uint8_t zeros[SENSOR_ECHO_ANSWER_LEN] = {};
     manager_answer_command_send(VT_MOD_ID_CGI, act->req_act_id, kCgiPtuEcho, zeros, sizeof(zeros));
     return release_action_outtime(entry, act);
@@ -208,7 +235,9 @@ int mng_action__send_ptu_echo__outtime(vt_action *act, uint32_t entry)
 
 int atmospherium_register_action_types()
 {
-    g_echo = {};
+    for (pending_echo &e : g_echo) {
+        e = {};
+    }
     if (register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__SENSOR_QUERY, mng_action__get_atmospherium_info__answer,
                              mng_action__get_atmospherium_info__outtime) != 0 ||
         register_action_type(VT_MOD_ID_MNG, MNG_ACTION_TYPE__SENSOR_ECHO, mng_action__send_ptu_echo__answer,

@@ -48,3 +48,15 @@ uint32_t ui_led_from_misc_status(uint32_t status)
     }
     return 0;
 }
+
+uint32_t ui_led_from_wifi_mode(uint32_t mode)
+{
+    switch (mode) {
+    case 1: // access point
+        return 2;
+    case 2: // client
+        return 4;
+    default:
+        return 1;
+    }
+}

@@ -12,7 +12,6 @@ enum : uint32_t {
     UI_LED_RECORD_IDLE = 5,
     UI_LED_DATA_ON = 5,
     UI_LED_GNSS_DATA_ON = 7,
-    UI_LED_WIFI_ON = 1,
 };
 
 // 0, or -1 when the command was not sent.
@@ -23,3 +22,5 @@ int ui_led_set(uint32_t led_cmd, uint32_t value);
 uint32_t ui_led_from_record_status(uint32_t status);
 uint32_t ui_led_from_gnss_status(uint32_t status);
 uint32_t ui_led_from_misc_status(uint32_t status);
+// The Wi-Fi light of a powered Wi-Fi: 2 access point, 4 client, 1 otherwise.
+uint32_t ui_led_from_wifi_mode(uint32_t mode);

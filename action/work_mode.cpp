@@ -5,11 +5,13 @@
 
 #include "action/base_position_avg.h"
 #include "action/init_payloads.h"
+#include "action/init_steps.h"
 #include "action/mng_action__dat_sub_pub.h"
 #include "action/work_mode_record.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_subpub.h"
 #include "framework/vt_action_types.h"
+#include "framework/vt_clock.h"
 #include "framework/vt_command.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
@@ -62,9 +64,21 @@ struct wm_priv {
 
 uint32_t g_act_id = VT_ACT_ID_NONE;
 uint32_t g_entry = 0;
-// The open record of the last link this switch opened (to see a changed configuration).
-init_netlink_open g_open_link{};
-bool g_open_link_known = false;
+
+// The last switch that succeeded and when (monotonic seconds).
+struct reached_mode {
+    uint32_t h_datalink, s_datalink, mode;
+    long long at_s;
+    uint32_t serial;
+};
+reached_mode g_reached{};
+
+long long monotonic_s()
+{
+    timeval tv{};
+    vt_clock_monotonic(&tv);
+    return tv.tv_sec;
+}
 
 // --- payload builders --------------------------------------------------------------
 using build_fn = bool (*)(const wm_priv &p, uint8_t *out, uint32_t *len);
@@ -141,10 +155,6 @@ bool build_link_open(const wm_priv &, uint8_t *out, uint32_t *len)
     bool ok = link0_open_record(&o);
     std::memcpy(out, &o, sizeof(o));
     *len = sizeof(o);
-    if (ok) {
-        g_open_link = o;
-        g_open_link_known = true;
-    }
     std::memset(&o, 0, sizeof(o));
     return ok;
 }
@@ -330,11 +340,21 @@ bool work_mode_mobile_network_config_change()
     return changed;
 }
 
+// Link 0's configuration against the link dsm runs: the network-link
+// parameters block dsm keeps in the shared data area, whoever opened the link
+// (start-up, the web, a switch) and across restarts of the manager.
 bool work_mode_s_datalink_config_changed()
 {
     init_netlink_open o{};
-    bool changed = !link0_open_record(&o) || !g_open_link_known || std::memcmp(&o, &g_open_link, sizeof(o)) != 0;
+    init_netlink_para running{};
+    const share_netlink_para *block = get_netlink_para_share_data_area();
+    if (block != nullptr) {
+        static_assert(sizeof(running) == sizeof(block->raw));
+        std::memcpy(&running, block->raw, sizeof(running));
+    }
+    bool changed = !link0_open_record(&o) || block == nullptr || std::memcmp(&o, &running, sizeof(running)) != 0;
     std::memset(&o, 0, sizeof(o));
+    std::memset(&running, 0, sizeof(running));
     return changed;
 }
 
@@ -604,8 +624,12 @@ int end_failed(vt_action *act, uint32_t code)
            static_cast<int>(code), wm_error_text(code) != nullptr ? wm_error_text(code) : "?");
     wm_record_set_state(WM_STATE_FAILED);
     if (p->stage < kStageBase) {
-        gnss_base_position_cmd cmd = base_position_cmd(p->req);
-        manager_ask_command_send(VT_MOD_ID_GNSS, VT_ACT_ID_NONE, kSteps[STEP_BASE_POSITION].cmd, &cmd, sizeof(cmd));
+        // The same builder as stage 6: an automatic base clears the last
+        // position and starts averaging, a rover stops it.
+        uint8_t cmd[sizeof(gnss_base_position_cmd)] = {};
+        uint32_t len = 0;
+        build_base_position(*p, cmd, &len);
+        manager_ask_command_send(VT_MOD_ID_GNSS, VT_ACT_ID_NONE, kSteps[STEP_BASE_POSITION].cmd, cmd, len);
         apply_diff_data(p->req);
         base_position_ok(*p);
         work_mode_save_auto_conf(p->req.h_datalink, p->req.s_datalink);
@@ -631,6 +655,7 @@ int end_done(vt_action *act)
     rec.base_mode = p->req.base_mode;
     rec.state = WM_STATE_RUNNING;
     wm_record_write(rec);
+    g_reached = {rec.h_datalink, rec.s_datalink, rec.mode, monotonic_s(), g_reached.serial + 1};
     release(act);
     VT_LOG(VT_LOG_INFO, "[work mode] **********************FINISH***************************\n\n\n");
     return 0;
@@ -718,6 +743,9 @@ int mng_action__dev_set_receiver_work_mode__outtime(vt_action *act, uint32_t ent
     wm_priv *p = vt_action_priv<wm_priv>(act);
     VT_LOG(VT_LOG_INFO, "[work mode] mng work mode have waited %d seconds now ...\n",
            static_cast<int>(100 - p->budget / 10));
+    // The deadline deducts from the budget first, and the switch gives up once
+    // it is spent: twelve 80-tick deadlines after the first, 960 ticks in all.
+    p->budget -= WM_TICKS;
     if (p->budget < 1) {
         VT_LOG(VT_LOG_ERROR, "[work mode] switch work mode outtime ...\n");
         wm_record_set_state(WM_STATE_FAILED);
@@ -728,7 +756,6 @@ int mng_action__dev_set_receiver_work_mode__outtime(vt_action *act, uint32_t ent
         return 0;
     }
     vt_chang_one_outtime_action(entry, WM_TICKS, &act->act_id);
-    p->budget -= WM_TICKS;
     return 0;
 }
 
@@ -771,6 +798,10 @@ void work_mode_save_auto_conf(uint32_t h, uint32_t s)
         values[3] = 1;
     } else if ((h & WM_H_MOBILE) != 0 && s != WM_S_NONE) {
         values[1] = values[2] = 1;
+        // Link 0 carries the corrections: its settings become the RTK entry.
+        if (conf_save_link_as_rtk() != 0) {
+            VT_LOG(VT_LOG_ERROR, "[work mode] save link 0 as rtk conf failed\n");
+        }
     } else if ((h & WM_H_GSM) != 0 && s == WM_S_NONE) {
         values[1] = 1;
     } else if ((h & (WM_H_WIFI_STA | WM_H_ETHERNET)) != 0 && s != WM_S_NONE) {
@@ -798,11 +829,26 @@ void stop_work_mode_switch_proccess()
     VT_LOG(VT_LOG_INFO, "[work mode] user stop work mode switch process\n");
 }
 
+bool work_mode_last_reached(uint32_t *h_datalink, uint32_t *s_datalink, uint32_t *mode, long long *age_s,
+                            uint32_t *serial)
+{
+    if (g_reached.serial == 0) {
+        return false;
+    }
+    *h_datalink = g_reached.h_datalink;
+    *s_datalink = g_reached.s_datalink;
+    *mode = g_reached.mode;
+    *age_s = monotonic_s() - g_reached.at_s;
+    if (serial != nullptr) {
+        *serial = g_reached.serial;
+    }
+    return true;
+}
+
 void work_mode_reset()
 {
     stop_work_mode_switch_proccess();
-    g_open_link = {};
-    g_open_link_known = false;
+    g_reached = {};
 }
 
 bool work_mode_switch_running()
@@ -851,6 +897,9 @@ uint32_t work_mode_switch_start(const wm_request &req, uint32_t req_cmd_id, uint
         return WM_RESULT_FAILED;
     }
     p->clear_set = work_mode_get_clear_datalink_filed(r.h_datalink);
+    if ((r.h_datalink & (WM_H_MOBILE | WM_H_GSM)) != 0) {
+        stop_3g_init_proccess(); // the switch powers and dials the modem itself
+    }
     g_act_id = act->act_id;
     g_entry = entry;
     wm_record_set_state(WM_STATE_SWITCHING);

@@ -31,11 +31,16 @@ uint32_t work_mode_3g_word(uint32_t word);
 uint32_t work_mode_switch_start(const wm_request &req, uint32_t req_cmd_id, uint32_t req_act_id, uint32_t *code);
 // Releases a running switch without answering it; nothing when idle.
 void stop_work_mode_switch_proccess();
-// Stops a running switch and forgets the last opened link (tests).
+// Stops a running switch and forgets the last mode reached (tests).
 void work_mode_reset();
 // True while a switch runs.
 bool work_mode_switch_running();
 // Stores the auto-start settings that belong to the datalinks.
 void work_mode_save_auto_conf(uint32_t h_datalink, uint32_t s_datalink);
+// A switch that succeeded: its datalinks and mode, and how long ago (seconds,
+// monotonic). False when none has succeeded yet. `serial` (may be nullptr)
+// changes with every success.
+bool work_mode_last_reached(uint32_t *h_datalink, uint32_t *s_datalink, uint32_t *mode, long long *age_s,
+                            uint32_t *serial);
 // Registers the switch's action type.
 int work_mode_register_action_type();

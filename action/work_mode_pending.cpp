@@ -25,7 +25,31 @@ struct target {
 // evaluation cannot confirm it, so never turns into a loop of switches.
 target g_attempted{};
 bool g_have_attempted = false;
-bool g_quiet_over = false; // uptime reached the quiet start-up time
+bool g_quiet_over = false;   // uptime reached the quiet start-up time
+uint32_t g_grace_logged = 0; // the success whose grace time was logged
+uint32_t g_grace_over = 0;   // the success whose mode has been seen running
+
+// A mode a switch has just reached may not show itself running at once: the
+// caster connection or the GSM call of a mobile mode comes up some seconds
+// after the switch ends. For two minutes after a success its target is not
+// switched to again, unless it has been seen running since; then the usual
+// rule applies (tried once).
+bool just_reached(const target &stored)
+{
+    target t{};
+    long long age = 0;
+    uint32_t serial = 0;
+    if (!work_mode_last_reached(&t.h_datalink, &t.s_datalink, &t.mode, &age, &serial) || !(t == stored) ||
+        age >= WM_PENDING_GRACE_SECONDS || serial == g_grace_over) {
+        return false;
+    }
+    if (g_grace_logged != serial) {
+        g_grace_logged = serial;
+        VT_LOG(VT_LOG_INFO, "[work mode] %s just reached: %d s for it to show itself running\n", wm_mode_name(t.mode),
+               static_cast<int>(WM_PENDING_GRACE_SECONDS));
+    }
+    return true;
+}
 bool g_uptime_failed = false;
 
 // The quiet start-up time ends once /proc/uptime reads 200 s or more. Read
@@ -84,10 +108,16 @@ void work_mode_pending_check()
     }
     if (stored == target{rec.h_datalink, rec.s_datalink, rec.mode}) {
         g_have_attempted = false; // running it: a later difference may be tried again
+        target t{};
+        long long age = 0;
+        uint32_t serial = 0;
+        if (work_mode_last_reached(&t.h_datalink, &t.s_datalink, &t.mode, &age, &serial) && t == stored) {
+            g_grace_over = serial;
+        }
         return;
     }
     if (stored.mode < WM_ROVER_CORS || stored.mode > WM_BASE_COMBINATION ||
-        (g_have_attempted && g_attempted == stored)) {
+        (g_have_attempted && g_attempted == stored) || just_reached(stored)) {
         return;
     }
     g_attempted = stored;
@@ -125,4 +155,6 @@ void work_mode_pending_reset()
     g_have_attempted = false;
     g_quiet_over = false;
     g_uptime_failed = false;
+    g_grace_logged = 0;
+    g_grace_over = 0;
 }

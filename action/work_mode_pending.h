@@ -9,6 +9,7 @@
 enum : uint32_t {
     WM_PENDING_TICKS = 30,
     WM_PENDING_QUIET_SECONDS = 200, // start-up time in which a state of 0 or 3 keeps it silent
+    WM_PENDING_GRACE_SECONDS = 120, // time a mode just reached has to show itself running
 };
 
 // Starts the periodic action (start-up, after the work-mode record is zeroed).

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "action/init_steps.h"
 #include "framework/vt_action_types.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
@@ -127,6 +128,18 @@ void answer_failure(uint32_t mod, uint32_t act_id, const row_ref &r, uint32_t re
         std::memset(g_payload, 0, r.row->answer_len);
         send_answer(mod, act_id, r, answer_id_of(r), g_payload, r.row->answer_len);
     }
+}
+
+// A forwarded request that could not be passed on: 2, under the row's own id
+// for that case when it names one.
+void answer_not_passed_on(uint32_t mod, uint32_t act_id, const row_ref &r)
+{
+    if (r.row->unsent_answer_id == 0) {
+        answer_failure(mod, act_id, r, 2);
+        return;
+    }
+    const uint32_t result = 2;
+    send_answer(mod, act_id, r, r.row->unsent_answer_id, &result, 4);
 }
 
 // Requester of a shared-device-set request; false when it is refused.
@@ -260,7 +273,7 @@ int run_forward(const req_ctx &ctx, const row_ref &r)
     std::memset(g_payload, 0, len);
     std::memcpy(g_payload, ctx.param, std::min(len, ctx.param_len));
     if (row.build != nullptr && row.build(ctx, g_payload, &len, &cmd) != 0) {
-        answer_failure(ctx.requester, ctx.act_id, r, 2);
+        answer_not_passed_on(ctx.requester, ctx.act_id, r);
         return -1;
     }
     vt_action *act = nullptr;
@@ -321,7 +334,7 @@ int run_forward(const req_ctx &ctx, const row_ref &r)
         if (vt_action_free(act) != 0) {
             vt_log(VT_LOG_ERROR, "%s %d : vt_action_free > err \n", fn.text, __LINE__);
         }
-        answer_failure(ctx.requester, ctx.act_id, r, 2);
+        answer_not_passed_on(ctx.requester, ctx.act_id, r);
         return -1;
     }
     return 0;
@@ -357,6 +370,9 @@ int engine_answer(const uint8_t *pkg, vt_action *act)
         if (result == 1 && row.write != nullptr && row.write(kept, priv->kept_len) != 0) {
             vt_log(VT_LOG_ERROR, "%s %d : %s( ) failure\n", fn_name(r, true, "answer").text, __LINE__,
                    row.write_name != nullptr ? row.write_name : row.verb);
+            if (row.store_fail_waits) {
+                return 0; // the action keeps its deadline, which answers 3
+            }
         }
         send_answer(requester, act->req_act_id, r, answer_id_of(r), &result, 4);
         if (row.after != nullptr) {
@@ -544,6 +560,9 @@ int req_engine_parser(const uint8_t *pkg)
     ctx.param = g_param;
     ctx.param_len = want;
 
+    if (row.modem_change) {
+        stop_3g_init_proccess();
+    }
     switch (row.shape) {
     case REQ_QUERY:
         return run_query(ctx, r);

@@ -140,8 +140,26 @@ struct req_row {
     req_parser_fn parser;            // REQ_CUSTOM
     bool any_module;                 // dev family: any requester 1..6
     bool no_answer;                  // never answered (answer_id and answer_len stay 0)
+    bool store_fail_waits;           // REQ_FWD_SET: a failed store leaves the answer to the timer (3)
+    bool modem_change;               // powers or dials the modem: a running modem init is stopped first
+    uint32_t unsent_answer_id;       // forwarded rows: answer id of the 2 when it cannot be passed on (0: the row's)
     const req_layout *answer_layout; // fields of the answer payload (answer_len bytes), or none
 };
+
+// A row that powers or dials the modem: the user takes it over from the
+// start-up's modem init, which is stopped before the row runs.
+constexpr req_row modem_change(req_row row)
+{
+    row.modem_change = true;
+    return row;
+}
+
+// A forwarded row whose "could not pass it on" answer has its own id.
+constexpr req_row unsent_answer(uint32_t answer_id, req_row row)
+{
+    row.unsent_answer_id = answer_id;
+    return row;
+}
 
 // A row whose answer payload has the fields of `layout`.
 constexpr req_row with_layout(const req_layout &layout, req_row row)

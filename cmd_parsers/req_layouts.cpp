@@ -34,7 +34,8 @@ REQ_LAYOUT(kLayoutCloudServicePara, conf_cloud_service_para, REQ_F(domain), REQ_
 REQ_LAYOUT(kLayoutBuzzerControl, conf_buzzer_control, REQ_F(buzzer_state), REQ_F(buzzer_recording), REQ_F(reserved));
 REQ_LAYOUT(kLayoutChannelFrq, conf_channel_frq, REQ_F(frq), REQ_F(type));
 REQ_LAYOUT(kLayoutChannelListNoLimit, conf_channel_list_no_limit, REQ_F(count), REQ_SUB(entry, kLayoutChannelFrq));
-REQ_LAYOUT(kLayoutHwInfo, sys_hw_info, REQ_F(serial), REQ_F(hw_code), REQ_F(modem), REQ_F(firmware));
+REQ_LAYOUT(kLayoutHwInfo, sys_hw_info, REQ_F(serial), REQ_F(hw_code), REQ_F(board), REQ_F(radio), REQ_F(modem),
+           REQ_F(platform), REQ_F(nic_num));
 REQ_LAYOUT(kLayoutRadioCallsign, radio_callsign, REQ_F(enable), REQ_F(interval), REQ_F(message));
 REQ_LAYOUT(kLayoutRadioAddtion, radio_addtion, REQ_F(sensitivity), REQ_F(fec), REQ_SUB(callsign, kLayoutRadioCallsign));
 REQ_LAYOUT(kLayoutGnssDataAnswer, gnss_data_answer, REQ_F(status), REQ_F(dat_id), REQ_F(sample));
@@ -63,8 +64,6 @@ REQ_LAYOUT(kLayoutCgiSystemTime, cgi_system_time, REQ_F(year), REQ_F(month), REQ
 REQ_LAYOUT(kLayoutCgiRunTime, cgi_run_time, REQ_F(hours), REQ_F(minutes), REQ_F(seconds));
 REQ_LAYOUT(kLayoutCgiDiskInfo, cgi_disk_info, REQ_F(total_mb), REQ_F(avail_mb), REQ_F(used_mb), REQ_F(usb_total_mb),
            REQ_F(usb_avail_mb));
-REQ_LAYOUT(kLayoutCgiHardwareInfo, cgi_hardware_info, REQ_F(serial), REQ_F(hw_code), REQ_F(board), REQ_F(radio),
-           REQ_F(modem), REQ_F(platform), REQ_F(nic_num));
 REQ_LAYOUT(kLayoutCgiLogFile, cgi_log_file, REQ_F(path), REQ_F(size));
 REQ_LAYOUT(kLayoutCgiPushLog, cgi_push_log, REQ_F(file_size), REQ_F(text_len), REQ_F(text));
 REQ_LAYOUT(kLayoutCgiPath, cgi_path, REQ_F(path));

@@ -11,8 +11,7 @@ extern const req_layout kLayoutGprsAccount, kLayoutBasePosition, kLayoutFtpServe
 extern const req_layout kLayoutCgiWifiAp, kLayoutCgiBtPin, kLayoutCgiIndexedU32, kLayoutCgiLinkIp, kLayoutCgiLinkSource,
     kLayoutCgiLinkAccount, kLayoutCgiNetserver, kLayoutCgiRecordPara, kLayoutCgiEthIp, kLayoutCgiPortSub,
     kLayoutCgiMailAlertAddr, kLayoutCgiFtpEncrypt, kLayoutCgiFileBaseInfo, kLayoutCgiAntennaInfo, kLayoutCgiOemConfig,
-    kLayoutCgiSystemTime, kLayoutCgiRunTime, kLayoutCgiDiskInfo, kLayoutCgiHardwareInfo, kLayoutCgiLogFile,
-    kLayoutCgiPushLog, kLayoutCgiPath;
+    kLayoutCgiSystemTime, kLayoutCgiRunTime, kLayoutCgiDiskInfo, kLayoutCgiLogFile, kLayoutCgiPushLog, kLayoutCgiPath;
 // Device-stream family.
 extern const req_layout kLayoutDsmWifiApPara, kLayoutDsmLinkWord, kLayoutDsmLinkIpAddr, kLayoutDsmLinkDataSource,
     kLayoutDsmLinkAccount, kLayoutDsmRecordPara, kLayoutDsmIndexWord, kLayoutDsmDataFeature;

@@ -29,6 +29,7 @@ int mng_update_configure_file_action()
         VT_LOG(VT_LOG_ERROR, "start update configure file action failure\n");
         return -1;
     }
+    VT_LOG(VT_LOG_INFO, "mng_update_configure_file_action start ... \n");
     return 0;
 }
 

@@ -132,15 +132,19 @@ int mng_init__http()
     return web_server_set_https_engine(https_on != 0 ? 0 : 1);
 }
 
+// The FTP server always starts on "/mnt"; the account is re-created first
+// when one is configured. With no account name (the factory configuration) or
+// one that is refused, no account is created and the server runs without it.
 int mng_init__ftp_server()
 {
     char user[64] = {}, password[64] = {};
     if (conf_get_ftp_encrypt(user, sizeof(user), password, sizeof(password)) != 0 || user[0] == '\0') {
-        VT_LOG(VT_LOG_INFO, "no ftp account configured: ftp server not started\n");
-        return 0;
+        VT_LOG(VT_LOG_INFO, "no ftp account configured: none created\n");
+    } else if (ftp_account_create(user, password) != 0) {
+        VT_LOG(VT_LOG_ERROR, "ftp account refused: none created\n");
     }
-    int rc = ftp_account_create(user, password) == 0 && ftp_server_start(0, "/mnt", FTP_MAX_CLIENTS, 0) == 0 ? 0 : -1;
     std::memset(password, 0, sizeof(password));
+    int rc = ftp_server_start(0, "/mnt", FTP_MAX_CLIENTS, 0) == 0 ? 0 : -1;
     if (rc == 0) {
         VT_LOG(VT_LOG_INFO, "ftp server start success\n");
     } else {

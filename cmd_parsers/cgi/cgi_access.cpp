@@ -100,11 +100,6 @@ int cgi_read_radio_power_status(uint8_t *out, uint32_t len)
     return req_put(out, len, table_get_radio_power_status());
 }
 
-int cgi_read_wifi_power_status(uint8_t *out, uint32_t len)
-{
-    return req_put(out, len, table_get_wifi_power_status());
-}
-
 int cgi_read_file_base_info(uint8_t *out, uint32_t len)
 {
     cgi_file_base_info b{};
@@ -225,28 +220,6 @@ int cgi_read_disk_info(uint8_t *out, uint32_t len)
     sys_get_usb_storage(&usb); // no USB disk reads zeros
     cgi_disk_info d = {in.total_mb, in.avail_mb, in.used_mb, usb.total_mb, usb.avail_mb};
     return req_put(out, len, d);
-}
-
-int cgi_read_hardware_info(uint8_t *out, uint32_t len)
-{
-    uint8_t block[HW_FILE_SIZE] = {};
-    if (sys_read_hw_file(block) != 0) {
-        return -1;
-    }
-    cgi_hardware_info h{};
-    char serial[HW_FILE_SERIAL_LEN + 1] = {};
-    sys_hw_file_serial(block, serial);
-    vt_text_put(h.serial, serial);
-    std::memcpy(h.hw_code, block + HW_FILE_CODE_OFF, HW_FILE_CODE_LEN);
-    const hw_gnss_board *board = hw_desc_get_gnss_board(0);
-    vt_text_put(h.board, board != nullptr ? hw_board_type_name(board->board_type) : "");
-    const hw_radio *radio = hw_desc_get_radio(0);
-    vt_text_put(h.radio, radio != nullptr ? hw_radio_type_name(radio->radio_type) : "");
-    const hw_gprs *gprs = hw_desc_get_gprs(0);
-    vt_text_put(h.modem, gprs != nullptr ? hw_modem_model_name(gprs->gprs_model_type) : "");
-    h.platform = hw_desc_get_platform();
-    h.nic_num = hw_desc_get_nic_num();
-    return req_put(out, len, h);
 }
 
 int cgi_read_log_file(uint8_t *out, uint32_t len)
@@ -590,26 +563,6 @@ int cgi_write_antenna_info(const uint8_t *in, uint32_t len)
 }
 
 // The OEM customer file, and the antenna maker and type it names.
-int cgi_write_oem_config(const uint8_t *in, uint32_t len)
-{
-    auto o = req_take<cgi_oem_config>(in, len);
-    cgi_text maker(o.manufacturer), type(o.ant_type), protocol(o.radio_protocol), rec(o.rec_type);
-    VT_LOG(VT_LOG_INFO, "--set ant_manunal:%s, ant_type:%s, protol show :%s ,rec_type:%s\n", maker.s, type.s,
-           protocol.s, rec.s);
-    if (mng_store_oem_customer_info(maker.s, type.s, protocol.s, rec.s) != 0) {
-        VT_LOG(VT_LOG_ERROR, "++ conf_set_oem_customer_info faled...\n");
-        return -1;
-    }
-    uint32_t index = 0, method = 0;
-    float height = 0;
-    char name[32] = {}, num[32] = {}, factory[32] = {};
-    if (conf_get_antenna_info(&index, &method, &height, name, num, factory, sizeof(name)) != 0) {
-        return -1;
-    }
-    return conf_set_antenna_info(index, method, height, type.s[0] != '\0' ? type.s : name, num,
-                                 maker.s[0] != '\0' ? maker.s : factory);
-}
-
 int cgi_write_satellite_type(const uint8_t *in, uint32_t len)
 {
     uint32_t flags[CONF_SATELLITE_TYPE_FLAGS] = {};
@@ -676,29 +629,6 @@ int cgi_build_3g_power_on(const req_ctx &, uint8_t *out, uint32_t *len, uint32_t
     return 0;
 }
 
-int cgi_build_radio_power_on(const req_ctx &, uint8_t *out, uint32_t *len, uint32_t *)
-{
-    uint32_t on = 0;
-    if (conf_get_radio_auto_power_on(&on) != 0) {
-        return -1;
-    }
-    std::memcpy(out, &on, 4);
-    *len = 4;
-    return 0;
-}
-
-// The Wi-Fi comes up in its stored mode.
-int cgi_build_wifi_power_on(const req_ctx &, uint8_t *out, uint32_t *len, uint32_t *)
-{
-    uint32_t mode = 0;
-    if (conf_get_wifi_mode(&mode) != 0) {
-        return -1;
-    }
-    std::memcpy(out, &mode, 4);
-    *len = 4;
-    return 0;
-}
-
 // Link 0's address, source and account; the request names the link.
 int cgi_build_netlink_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
@@ -741,6 +671,12 @@ int cgi_build_netserver_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, ui
 }
 
 // The recorder gets the antenna settings with the OEM maker and type in place.
+// The OEM customisation: stored first (the customer information, the antenna
+// information with the OEM maker and type, the cloud parameters and the alert
+// mail addresses), then the antenna record goes to the recorder. The request
+// carries no cloud or mail fields: what is stored for them is what the
+// configuration holds, its built-in defaults written out where it has none.
+// A text that would add a line to the OEM file refuses the whole request.
 int cgi_build_oem_antenna(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
     auto o = req_take<cgi_oem_config>(ctx.param, ctx.param_len);
@@ -750,6 +686,11 @@ int cgi_build_oem_antenna(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint3
         VT_LOG(VT_LOG_ERROR, "OEM text holds a control character, refused\n");
         return -1;
     }
+    VT_LOG(VT_LOG_INFO, "--set ant_manunal:%s, ant_type:%s, protol show :%s ,rec_type:%s\n", maker.s, type.s,
+           protocol.s, rec.s);
+    if (mng_store_oem_customer_info(maker.s, type.s, protocol.s, rec.s) != 0) {
+        VT_LOG(VT_LOG_ERROR, "++ conf_set_oem_customer_info faled...\n");
+    }
     cgi_antenna_record a{};
     char name[32] = {}, num[32] = {}, factory[32] = {};
     if (conf_get_antenna_info(&a.type_index, &a.method, &a.height, name, num, factory, sizeof(name)) != 0) {
@@ -758,6 +699,19 @@ int cgi_build_oem_antenna(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint3
     vt_text_put(a.name, type.s[0] != '\0' ? type.s : name);
     vt_text_put(a.num, num);
     vt_text_put(a.factory, maker.s[0] != '\0' ? maker.s : factory);
+    if (conf_set_antenna_info(a.type_index, a.method, a.height, a.name, a.num, a.factory) != 0) {
+        VT_LOG(VT_LOG_ERROR, "conf_set_antenna_info() failure\n");
+    }
+    conf_cloud_para cloud{};
+    if (conf_get_cloud_para(&cloud) != 0 || conf_set_cloud_para(&cloud) != 0) {
+        VT_LOG(VT_LOG_ERROR, "cloud parameters not stored\n");
+    }
+    std::memset(&cloud, 0, sizeof(cloud));
+    char m1[CGI_MAIL_ADDR_LEN + 1] = {}, m2[CGI_MAIL_ADDR_LEN + 1] = {}, m3[CGI_MAIL_ADDR_LEN + 1] = {};
+    if (conf_get_mail_alert_addr(m1, sizeof(m1), m2, sizeof(m2), m3, sizeof(m3)) != 0 ||
+        conf_set_mail_alert_addr(m1, std::strlen(m1), m2, std::strlen(m2), m3, std::strlen(m3)) != 0) {
+        VT_LOG(VT_LOG_ERROR, "conf_set_mail_alert_addr() failure\n");
+    }
     std::memcpy(out, &a, sizeof(a));
     *len = sizeof(a);
     return 0;
@@ -790,12 +744,4 @@ int cgi_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_
     }
     VT_LOG(VT_LOG_ERROR, "WifiMode( %d ) not valid value\n", static_cast<int>(mode));
     return -1;
-}
-
-// The power state tables follow misc's answers.
-void cgi_after_wifi_power_on(const req_ctx &, uint32_t result)
-{
-    if (result == 1) {
-        table_set_wifi_power_status(POWER_STATUS_ON);
-    }
 }

@@ -171,16 +171,6 @@ struct cgi_disk_info {
     uint32_t usb_total_mb;
     uint32_t usb_avail_mb;
 };
-// 145: what the hardware description says.
-struct cgi_hardware_info {
-    char serial[CGI_TEXT_20];
-    char hw_code[CGI_TEXT_20];
-    char board[CGI_TEXT_20];
-    char radio[CGI_TEXT_20];
-    char modem[CGI_TEXT_20];
-    uint32_t platform;
-    uint32_t nic_num;
-};
 // 147: the log file.
 struct cgi_log_file {
     char path[CGI_PATH_LEN];
@@ -224,7 +214,6 @@ static_assert(sizeof(cgi_oem_config) == 104);
 static_assert(sizeof(cgi_system_time) == 12);
 static_assert(sizeof(cgi_run_time) == 12);
 static_assert(sizeof(cgi_disk_info) == 20);
-static_assert(sizeof(cgi_hardware_info) == 108);
 static_assert(sizeof(cgi_log_file) == 104);
 static_assert(sizeof(cgi_push_log) == 1032);
 static_assert(sizeof(cgi_path) == 100);

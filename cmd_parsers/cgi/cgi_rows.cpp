@@ -8,6 +8,7 @@
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_gprs_account.h"
 #include "cmd_parsers/req_layouts.h"
+#include "cmd_parsers/req_netlink.h"
 #include "cmd_parsers/req_power_status.h"
 #include "cmd_parsers/req_rows.h"
 #include "cmd_parsers/req_tables.h"
@@ -15,6 +16,7 @@
 #include "conf/conf_channel.h"
 #include "conf/conf_usb.h"
 #include "framework/vt_module_ids.h"
+#include "sys/sys_hw_info.h"
 
 namespace
 {
@@ -46,13 +48,14 @@ const req_row kCgiRows[] = {
     fwd_set(5, "set_3g_band_mode", 4, {MISC, 40, 4, "SET_3G_BAND_MODE"}, wait_single(90),
             WR(uint32_t, conf_set_3g_band_mode)),
     query(6, "get_3g_band_mode", 33, 4, "3G_BAND_MODE", RD(uint32_t, conf_get_3g_band_mode)),
-    fwd_set(7, "set_3g_dial_on", 4, {MISC, 34, 342, "SET_3G_PPP_CONNECT"}, wait_budget5(20, 620, 20, 20, 5), kNoWrite,
-            cgi_build_3g_dial_on),
-    fwd_set(8, "set_3g_dial_off", 4, {MISC, 35, 4, "SET_3G_PPP_DISCONNECT"}, wait_budget5(99, 1800, 20, 20, 5)),
+    modem_change(fwd_set(7, "set_3g_dial_on", 4, {MISC, 34, 342, "SET_3G_PPP_CONNECT"},
+                         wait_budget5(20, 620, 20, 20, 5), kNoWrite, cgi_build_3g_dial_on)),
+    modem_change(fwd_set(8, "set_3g_dial_off", 4, {MISC, 35, 4, "SET_3G_PPP_DISCONNECT"},
+                         wait_budget5(99, 1800, 20, 20, 5), kNoWrite, nullptr, req_after_3g_dial_off)),
     fwd_query(9, "get_3g_dial_status", 34, 12, "3G_DIAL_STATUS", {MISC, 37, 4, "GET_3G_DIAL_STATUS"}, wait_single(90)),
-    fwd_set(10, "set_3g_power_on", 4, {MISC, 38, 352, "SET_3G_POWER_ON"}, wait_budget(50, 600, 50), kNoWrite,
-            cgi_build_3g_power_on),
-    fwd_set(11, "set_3g_power_off", 4, {MISC, 39, 4, "SET_3G_POWER_OFF"}, wait_budget(50, 1800, 50)),
+    modem_change(fwd_set(10, "set_3g_power_on", 4, {MISC, 38, 352, "SET_3G_POWER_ON"}, wait_budget(50, 600, 50),
+                         kNoWrite, cgi_build_3g_power_on)),
+    modem_change(fwd_set(11, "set_3g_power_off", 4, {MISC, 39, 4, "SET_3G_POWER_OFF"}, wait_budget(50, 1800, 50))),
     setting(12, "set_3g_auto_power_on", 4, WR(uint32_t, conf_set_3g_auto_power_on)),
     query(13, "get_3g_auto_power_on", 35, 4, "3G_AUTO_POWER_ON", RD(uint32_t, conf_get_3g_auto_power_on)),
     with_layout(kLayoutU32, fwd_query(14, "get_3g_power_status", 36, 4, "3G_POWER_STATUS",
@@ -111,7 +114,7 @@ const req_row kCgiRows[] = {
             WR(uint32_t, conf_set_radio_stepper)),
     query(49, "get_radio_stepper", 58, 4, "RADIO_STEPPER", RD(uint32_t, conf_get_radio_stepper)),
     fwd_set(50, "set_radio_power_on", 4, {MISC, 59, 4, "SET_RADIO_POWER_ON"}, wait_single(50), kNoWrite,
-            cgi_build_radio_power_on, req_after_radio_power_on),
+            req_build_radio_power_on, req_after_radio_power_on),
     fwd_set(51, "set_radio_power_off", 4, {MISC, 60, 4, "SET_RADIO_POWER_OFF"}, wait_single(80), kNoWrite, nullptr,
             req_after_radio_power_off),
     setting(52, "set_radio_auto_power_on", 4, WR(uint32_t, conf_set_radio_auto_power_on)),
@@ -128,7 +131,7 @@ const req_row kCgiRows[] = {
     setting(60, "set_wifi_ap_para", 48, WRF(cgi_write_wifi_ap)),
     with_layout(kLayoutCgiWifiAp, query(61, "get_wifi_ap_para", 64, 48, "WIFI_AP_PARA", RDF(cgi_read_wifi_ap))),
     fwd_set(62, "set_wifi_power_on", 4, {MISC, 65, 4, "SET_WIFI_POWER_ON"}, wait_single(90), kNoWrite,
-            cgi_build_wifi_power_on, cgi_after_wifi_power_on),
+            req_build_wifi_power_on, req_after_wifi_power_on),
     fwd_set(63, "set_wifi_power_off", 4, {MISC, 67, 4, "SET_WIFI_POWER_OFF"}, wait_single(80), kNoWrite, nullptr,
             req_after_wifi_power_off),
     setting(64, "set_wifi_auto_power_on", 4, WR(uint32_t, conf_set_wifi_auto_open)),
@@ -136,14 +139,14 @@ const req_row kCgiRows[] = {
             WR(uint32_t, conf_set_wifi_share)),
     query(66, "get_wifi_internet", 62, 4, "WIFI_INTERNET", RD(uint32_t, conf_get_wifi_share)),
     query(67, "get_wifi_auto_power_on", 65, 4, "WIFI_AUTO_POWER_ON", RD(uint32_t, conf_get_wifi_auto_open)),
-    with_layout(kLayoutU32,
-                query(68, "get_wifi_power_status", 66, 4, "WIFI_POWER_STATUS", RDF(cgi_read_wifi_power_status))),
+    with_layout(kLayoutU32, query(68, "get_wifi_power_status", 66, 4, "WIFI_POWER_STATUS",
+                                  rd{req_read_wifi_power_probe, "table_probe_wifi_power_status"})),
     fwd_set(69, "set_wifi_station_opera", 136, {MISC, 69, 136, "SET_WIFI_STATION_OPERA"}, wait_budget(50, 600, 50),
             kNoWrite, nullptr, nullptr, 67),
     // --- network link and net server
     fwd_query(70, "get_netlink_status", 69, 16, "NETLINK_STATUS", {DSM, 75, 4, "GET_NETLINK_STATUS"}, wait_single(80)),
     fwd_set(71, "set_netlink_open", 4, {DSM, 73, 272, "SET_NETLINK_OPEN"}, wait_single(80), kNoWrite,
-            cgi_build_netlink_open),
+            cgi_build_netlink_open, req_after_netlink_open),
     fwd_set(72, "set_netlink_close", 4, {DSM, 74, 4, "SET_NETLINK_CLOSE"}, wait_single(80)),
     setting(73, "set_netlink_auto_open", 8, WRF(cgi_write_link_auto_open)),
     with_layout(kLayoutCgiIndexedU32,
@@ -267,8 +270,8 @@ const req_row kCgiRows[] = {
             WRF(cgi_write_antenna_info)),
     with_layout(kLayoutCgiAntennaInfo,
                 query(144, "get_antenna_info", 116, 112, "ANTENNA_INFO", RDF(cgi_read_antenna_info))),
-    with_layout(kLayoutCgiHardwareInfo,
-                query(145, "get_hardware_info", 97, 108, "HARDWARE_INFO", RDF(cgi_read_hardware_info))),
+    with_layout(kLayoutHwInfo, query(145, "get_hardware_info", 97, 108, "HARDWARE_INFO",
+                                     rd{req_read_value<sys_hw_info, sys_get_hw_info>, "sys_get_hw_info"})),
     member(146, "set_firmware_update", kPathReq, 0, 4, cgi_to_mng_cmd__set_firmware_update__parser),
     with_layout(kLayoutCgiLogFile,
                 query(147, "get_system_log_file", 98, 104, "SYSTEM_LOG_FILE", RDF(cgi_read_log_file))),
@@ -293,8 +296,8 @@ const req_row kCgiRows[] = {
     query(166, "get_usb_storage_access", 119, 4, "USB_STORAGE_ACCESS", RD(uint32_t, conf_get_usb_storage_access)),
     setting(167, "set_usb_storage_access", 4, WR(uint32_t, conf_set_usb_storage_access)),
     with_layout(kLayoutCgiOemConfig, query(168, "get_oem_config", 121, 104, "OEM_CONFIG", RDF(cgi_read_oem_config))),
-    fwd_set(169, "set_oem_config", 104, {FILE_, 33, 128, "SET_ANTENNA_INFO"}, wait_single(80),
-            WRF(cgi_write_oem_config), cgi_build_oem_antenna, nullptr, 121),
+    unsent_answer(105, fwd_set(169, "set_oem_config", 104, {FILE_, 33, 128, "SET_ANTENNA_INFO"}, wait_single(80),
+                               kNoWrite, cgi_build_oem_antenna, nullptr, 121)),
     setting(170, "set_oem_clean", 0, WRF(cgi_write_oem_clean)),
 };
 } // namespace

@@ -71,11 +71,6 @@ int dsm_read_radio_power_status(uint8_t *out, uint32_t len)
     return req_put(out, len, table_get_radio_power_status());
 }
 
-int dsm_read_wifi_power_status(uint8_t *out, uint32_t len)
-{
-    return req_put(out, len, table_get_wifi_power_status());
-}
-
 int dsm_read_wifi_ap_para(uint8_t *out, uint32_t len)
 {
     dsm_wifi_ap_para p{};
@@ -83,15 +78,6 @@ int dsm_read_wifi_ap_para(uint8_t *out, uint32_t len)
         return -1;
     }
     return req_put(out, len, p);
-}
-
-int dsm_read_hardware_info(uint8_t *out, uint32_t len)
-{
-    sys_hw_info info{};
-    if (sys_get_hw_info(&info) != 0) {
-        return -1;
-    }
-    return req_put(out, len, info);
 }
 
 int dsm_read_firmware_version(uint8_t *out, uint32_t len)

@@ -9,9 +9,7 @@
 int dsm_read_satellite_able(uint8_t *out, uint32_t len);
 int dsm_read_data_feature(uint8_t *out, uint32_t len);
 int dsm_read_radio_power_status(uint8_t *out, uint32_t len);
-int dsm_read_wifi_power_status(uint8_t *out, uint32_t len);
 int dsm_read_wifi_ap_para(uint8_t *out, uint32_t len);
-int dsm_read_hardware_info(uint8_t *out, uint32_t len);
 int dsm_read_firmware_version(uint8_t *out, uint32_t len);
 
 int dsm_write_csd_para(const uint8_t *in, uint32_t len);

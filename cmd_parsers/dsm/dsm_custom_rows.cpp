@@ -9,6 +9,7 @@
 #include "action/radio_twice.h"
 #include "action/system_reboot.h"
 #include "cmd_parsers/dsm/dsm_payloads.h"
+#include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
@@ -16,6 +17,7 @@
 #include "conf/conf_record.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
+#include "table/port_monitor.h"
 
 namespace
 {
@@ -87,10 +89,16 @@ req_reply dsm_to_mng_cmd__set_reboot_system__parser(const req_ctx &)
 }
 
 // dsm's data state lights the panel's data indicator (on for a non-zero state).
+// The light follows the state; a report that carries the port pair feeds the
+// data-source port watchdog (each report re-arms it).
 req_reply dsm_to_mng_cmd__report_status__parser(const req_ctx &ctx)
 {
-    uint32_t state = word(ctx);
-    req_notify(VT_MOD_ID_UI, state != 0 ? kUiDataLightOn : kUiDataLightOff, &state, sizeof(state));
+    auto r = req_take<dsm_status_report>(ctx.param, ctx.param_len);
+    req_notify(VT_MOD_ID_UI, r.state != 0 ? kUiDataLightOn : kUiDataLightOff, &r.state, sizeof(r.state));
+    uint32_t len = 0;
+    if (get_cmd_len(ctx.pkg, &len) == 0 && len >= sizeof(r)) {
+        mng_init__monitor_data_source_io(r.io_pair);
+    }
     return reply_none();
 }
 
@@ -151,7 +159,7 @@ const req_row kDsmCustomRows[] = {
      .parser = dsm_to_mng_cmd__set_record_para__parser},
     silent(250, "set_power_off", 4, dsm_to_mng_cmd__set_power_off__parser),
     silent(251, "set_reboot_system", 4, dsm_to_mng_cmd__set_reboot_system__parser),
-    silent(255, "report_status", 4, dsm_to_mng_cmd__report_status__parser),
+    silent(255, "report_status", sizeof(dsm_status_report), dsm_to_mng_cmd__report_status__parser),
     silent(264, "sub_gnss_data", sizeof(dsm_sub_record), dsm_to_mng_cmd__sub_gnss_data__parser),
     silent(266, "publish_different_data", kDiffBlock, dsm_to_mng_cmd__publish_different_data__parser),
     silent(270, "set_datalink_mode", 4, dsm_to_mng_cmd__set_datalink_mode__parser),

@@ -5,6 +5,7 @@
 
 #include "cmd_parsers/dsm/dsm_payloads.h"
 #include "cmd_parsers/req_adapters.h"
+#include "cmd_parsers/req_dial_3g.h"
 #include "conf/conf_accessors.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
@@ -16,7 +17,6 @@ constexpr uint32_t kWifiModeAp = 1;
 constexpr uint32_t kWifiModeClient = 2;
 constexpr uint32_t kCmdWifiModeAp = 63;
 constexpr uint32_t kCmdWifiModeClient = 64;
-constexpr uint32_t kCmdWifiInternet = 66;
 constexpr uint32_t kCmdFlashInfo = 36;
 constexpr uint32_t kCmdRecordInfo = 37;
 
@@ -39,15 +39,6 @@ int dsm_build_3g_power_on(const req_ctx &, uint8_t *out, uint32_t *len, uint32_t
 }
 
 // Misc powers the radio on with the stored auto power-on switch.
-int dsm_build_radio_power_on(const req_ctx &, uint8_t *out, uint32_t *len, uint32_t *)
-{
-    uint32_t on = 0;
-    if (conf_get_radio_auto_power_on(&on) != 0) {
-        return -1;
-    }
-    give(on, out, len);
-    return 0;
-}
 
 // Access-point mode goes with the stored access point (command 63), client
 // mode with the client flag (command 64); the mode is stored once misc agrees.
@@ -79,15 +70,6 @@ int dsm_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_
 }
 
 // Misc powers the Wi-Fi on in the stored mode.
-int dsm_build_wifi_power_on(const req_ctx &, uint8_t *out, uint32_t *len, uint32_t *)
-{
-    uint32_t mode = 0;
-    if (conf_get_wifi_mode(&mode) != 0) {
-        return -1;
-    }
-    give(mode, out, len);
-    return 0;
-}
 
 int dsm_build_netlink_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
@@ -127,15 +109,6 @@ int dsm_build_file_info(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_
     return 0;
 }
 
-// The modem link is down: stop sharing it over the Wi-Fi.
-void dsm_after_3g_dial_off(const req_ctx &, uint32_t result)
-{
-    if (result == 1) {
-        const uint32_t off = 0;
-        req_notify(VT_MOD_ID_MISC, kCmdWifiInternet, &off, sizeof(off));
-    }
-}
-
 void dsm_after_radio_power_on(const req_ctx &, uint32_t result)
 {
     if (result == 1) {
@@ -171,4 +144,9 @@ int dsm_write_user_uart_baud(const uint8_t *in, uint32_t len)
 {
     auto w = req_take<dsm_index_word>(in, len);
     return conf_set_com_baud(w.index, w.value) == 0 ? 0 : -1;
+}
+
+req_reply dsm_set_3g_dial_on(const req_ctx &ctx)
+{
+    return req_dial_3g(ctx, kFamilyDsm, true);
 }

@@ -6,6 +6,8 @@
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_layouts.h"
+#include "cmd_parsers/req_netlink.h"
+#include "cmd_parsers/req_power_status.h"
 #include "cmd_parsers/req_rows.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
@@ -40,14 +42,27 @@ constexpr req_row fwd_query_word(uint32_t id, const char *verb, uint32_t answer_
 const req_row kDsmFwdRows[] = {
     fwd_set(172, "set_3g_band_mode", 4, {MISC, 40, 4, "SET_3G_BAND_MODE"}, wait_single(90),
             {req_write_value<uint32_t, conf_set_3g_band_mode>, "conf_set_3g_band_mode"}),
-    fwd_set(177, "set_3g_dial_on", 4, {MISC, 37, 4, "GET_3G_DIAL_STATUS"}, wait_budget(50, 1800, 50), kNoWrite),
-    fwd_set(178, "set_3g_dial_off", 4, {MISC, 35, 4, "SET_3G_PPP_DISCONNECT"}, wait_budget(50, 1800, 50), kNoWrite,
-            nullptr, dsm_after_3g_dial_off),
+    // Dial on is the chain: the dial status, then connect unless on line.
+    {.cmd_id = 177,
+     .verb = "set_3g_dial_on",
+     .shape = REQ_CUSTOM,
+     .req_len = 4,
+     .answer_len = 4,
+     .owner_mod = MISC,
+     .owner_cmd = 37,
+     .fwd_len = 4,
+     .owner_cmd_name = "GET_3G_DIAL_STATUS",
+     .wait = wait_budget(50, 1800, 50),
+     .parser = dsm_set_3g_dial_on,
+     .modem_change = true},
+    modem_change(fwd_set(178, "set_3g_dial_off", 4, {MISC, 35, 4, "SET_3G_PPP_DISCONNECT"}, wait_budget(50, 1800, 50),
+                         kNoWrite, nullptr, req_after_3g_dial_off)),
     fwd_query_word(179, "get_3g_dial_status", 33, 12, "3G_DIAL_STATUS", {MISC, 37, 4, "GET_3G_DIAL_STATUS"},
                    wait_single(80)),
-    fwd_set(180, "set_3g_power_on", 4, {MISC, 38, 352, "SET_3G_POWER_ON"}, wait_budget(50, 1200, 50), kNoWrite,
-            dsm_build_3g_power_on),
-    fwd_set(181, "set_3g_power_off", 4, {MISC, 39, 4, "SET_3G_POWER_OFF"}, wait_budget(50, 1800, 50), kNoWrite),
+    modem_change(fwd_set(180, "set_3g_power_on", 4, {MISC, 38, 352, "SET_3G_POWER_ON"}, wait_budget(50, 1200, 50),
+                         kNoWrite, dsm_build_3g_power_on)),
+    modem_change(
+        fwd_set(181, "set_3g_power_off", 4, {MISC, 39, 4, "SET_3G_POWER_OFF"}, wait_budget(50, 1800, 50), kNoWrite)),
     with_layout(kLayoutU32, fwd_query_word(184, "get_3g_power_status", 35, 4, "3G_POWER_STATUS",
                                            {MISC, 46, 24, "GET_3G_POWER_STATUS"}, wait_single(60))),
     with_layout(kLayoutU32, fwd_query_word(185, "get_3g_signal_intensity", 36, 4, "3G_SIGNAL_INTENSITY",
@@ -68,18 +83,19 @@ const req_row kDsmFwdRows[] = {
     fwd_set(202, "set_radio_air_baud", 4, {MISC, 53, 4, "SET_RADIO_AIR_BAUD"}, wait_single(200),
             {req_write_value<uint32_t, conf_set_radio_air_baud>, "conf_set_radio_air_baud"}),
     fwd_set(212, "set_radio_power_on", 4, {MISC, 59, 4, "SET_RADIO_POWER_ON"}, wait_single(160), kNoWrite,
-            dsm_build_radio_power_on, dsm_after_radio_power_on),
+            req_build_radio_power_on, dsm_after_radio_power_on),
     fwd_set(213, "set_radio_power_off", 4, {MISC, 60, 4, "SET_RADIO_POWER_OFF"}, wait_single(160), kNoWrite, nullptr,
             dsm_after_radio_power_off),
     fwd_set(218, "set_wifi_mode", 4, {MISC, 63, 48, "SET_WIFI_MODE_AP"}, wait_budget(50, 600, 50),
             {req_write_value<uint32_t, conf_set_wifi_mode>, "conf_set_wifi_mode"}, dsm_build_wifi_mode),
     fwd_set(221, "set_wifi_power_on", 4, {MISC, 65, 4, "SET_WIFI_POWER_ON"}, wait_single(80), kNoWrite,
-            dsm_build_wifi_power_on),
-    fwd_set(222, "set_wifi_power_off", 4, {MISC, 67, 4, "SET_WIFI_POWER_OFF"}, wait_retry(99, 80), kNoWrite),
+            req_build_wifi_power_on, req_after_wifi_power_on),
+    fwd_set(222, "set_wifi_power_off", 4, {MISC, 67, 4, "SET_WIFI_POWER_OFF"}, wait_retry(99, 80), kNoWrite, nullptr,
+            req_after_wifi_power_off),
     fwd_query_word(226, "get_netlink_status", 57, 16, "NETLINK_STATUS", {DSM, 75, 4, "GET_NETLINK_STATUS"},
                    wait_single(80)),
     fwd_set(227, "set_netlink_open", 4, {DSM, 73, 272, "SET_NETLINK_OPEN"}, wait_single(80), kNoWrite,
-            dsm_build_netlink_open),
+            dsm_build_netlink_open, req_after_netlink_open),
     fwd_set(228, "set_netlink_close", 4, {DSM, 74, 4, "SET_NETLINK_CLOSE"}, wait_single(80), kNoWrite),
     fwd_query_word(239, "get_netlink_data_source_list", 62, 2048, "NETLINK_DATA_SOURCE_LIST",
                    {DSM, 101, 60, "GET_NETLINK_DATA_SOURCE_LIST"}, wait_budget(10, 160, 10), dsm_build_source_list),

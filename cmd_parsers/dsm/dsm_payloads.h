@@ -18,6 +18,14 @@ enum : uint32_t {
 
 #pragma pack(push, 1)
 
+// Status report (255): the data state that drives the panel's data light,
+// then the data-source port pair dsm is watching. A report of the state word
+// alone (4 bytes) only drives the light.
+struct dsm_status_report {
+    uint32_t state;
+    uint32_t io_pair[2];
+};
+
 // Wi-Fi access point (48 bytes): SSID, password type, password, reserved word.
 struct dsm_wifi_ap_para {
     char ssid[DSM_WIFI_TEXT_SIZE];
@@ -86,6 +94,7 @@ struct dsm_data_feature {
 
 #pragma pack(pop)
 
+static_assert(sizeof(dsm_status_report) == 12);
 static_assert(sizeof(dsm_wifi_ap_para) == 48, "Wi-Fi access point record is 48 bytes");
 static_assert(sizeof(dsm_link_word) == 8);
 static_assert(sizeof(dsm_link_ip_addr) == 64, "link address record is 64 bytes");

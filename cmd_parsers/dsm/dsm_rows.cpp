@@ -8,9 +8,11 @@
 #include "cmd_parsers/req_adapters.h"
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_layouts.h"
+#include "cmd_parsers/req_power_status.h"
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
+#include "sys/sys_hw_info.h"
 
 namespace
 {
@@ -109,8 +111,8 @@ const req_row kDsmRows[] = {
             "conf_set_wifi_auto_open"),
     with_layout(kLayoutU32, query(224, "get_wifi_auto_power_on", 53, 4, "WIFI_AUTO_POWER_ON",
                                   req_read_value<uint32_t, conf_get_wifi_auto_open>, "conf_get_wifi_auto_open")),
-    with_layout(kLayoutU32, query(225, "get_wifi_power_status", 54, 4, "WIFI_POWER_STATUS", dsm_read_wifi_power_status,
-                                  "table_get_wifi_power_status")),
+    with_layout(kLayoutU32, query(225, "get_wifi_power_status", 54, 4, "WIFI_POWER_STATUS", req_read_wifi_power_probe,
+                                  "table_probe_wifi_power_status")),
     setting(229, "set_netlink_auto_open", 8, dsm_write_link_auto_open, "conf_set_link_auto_open"),
     with_layout(kLayoutDsmLinkWord, indexed(230, "get_netlink_auto_open", 56, 8, "NETLINK_AUTO_OPEN",
                                             dsm_to_mng_cmd__get_netlink_auto_open__parser)),
@@ -133,8 +135,8 @@ const req_row kDsmRows[] = {
                                              dsm_to_mng_cmd__get_record_auto_open__parser)),
     with_layout(kLayoutDsmIndexWord, indexed(247, "get_user_uart_baud", 102, 8, "USER_UART_BAUD",
                                              dsm_to_mng_cmd__get_user_uart_baud__parser)),
-    with_layout(kLayoutHwInfo,
-                query(253, "get_hardware_info", 70, 108, "HARDWARE_INFO", dsm_read_hardware_info, "sys_read_hw_file")),
+    with_layout(kLayoutHwInfo, query(253, "get_hardware_info", 70, 108, "HARDWARE_INFO",
+                                     req_read_value<sys_hw_info, sys_get_hw_info>, "sys_get_hw_info")),
     with_layout(kLayoutU32, query(271, "get_datalink_mode", 100, 4, "DATALINK_MODE",
                                   req_read_value<uint32_t, conf_get_link_mode>, "conf_get_link_mode")),
     with_layout(kLayoutOf<char[DSM_FIRMWARE_VERSION_SIZE]>,

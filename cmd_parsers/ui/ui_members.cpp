@@ -6,7 +6,6 @@
 #include "action/base_position_apply.h"
 #include "action/cgi_config_file.h"
 #include "action/dat_src_types.h"
-#include "action/dial_3g_chain.h"
 #include "action/mng_action__dat_sub_pub.h"
 #include "action/panel_lights.h"
 #include "action/panel_power_off.h"
@@ -14,6 +13,7 @@
 #include "action/system_reboot.h"
 #include "action/wifi_mode_cmd.h"
 #include "cmd_parsers/req_adapters.h"
+#include "cmd_parsers/req_dial_3g.h"
 #include "cmd_parsers/ui/ui_payloads.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_channel.h"
@@ -102,11 +102,6 @@ int ui_read_3g_dial_para(uint8_t *out, uint32_t len)
 int ui_read_radio_power_status(uint8_t *out, uint32_t len)
 {
     return put(out, len, table_get_radio_power_status());
-}
-
-int ui_read_wifi_power_status(uint8_t *out, uint32_t len)
-{
-    return put(out, len, table_get_wifi_power_status());
 }
 
 int ui_read_radio_channel(uint8_t *out, uint32_t len)
@@ -265,17 +260,6 @@ int ui_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t
     return wifi_mode_command(req_take<uint32_t>(ctx.param, ctx.param_len), out, len, cmd);
 }
 
-// The Wi-Fi is powered: put it in its stored mode, then light its LED.
-void ui_after_wifi_power_on(const req_ctx &, uint32_t result)
-{
-    if (result != 1) {
-        return;
-    }
-    table_set_wifi_power_status(POWER_STATUS_ON);
-    wifi_mode_apply_stored();
-    ui_led_set(UI_CMD_LED_WIFI, UI_LED_WIFI_ON);
-}
-
 int ui_build_link_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *)
 {
     ui_link_open rec{};
@@ -362,22 +346,12 @@ req_reply ui_set_sub_gnss_data(const req_ctx &ctx)
     return reply_result(rc == 0 || rec.frq == DAT_FRQ_OFF ? 1 : 2);
 }
 
-namespace
-{
-req_reply dial(const req_ctx &ctx, bool on)
-{
-    dial_3g_requester req{VT_MOD_ID_UI, kFamilyUi.set_result_id, ctx.act_id, ctx.cmd_id};
-    int rc = dial_3g_chain_start(req, on);
-    return rc == 0 ? reply_deferred() : (rc == -2 ? reply_result(2) : reply_drop());
-}
-} // namespace
-
 req_reply ui_set_3g_dial_on(const req_ctx &ctx)
 {
-    return dial(ctx, true);
+    return req_dial_3g(ctx, kFamilyUi, true);
 }
 
 req_reply ui_set_3g_dial_off(const req_ctx &ctx)
 {
-    return dial(ctx, false);
+    return req_dial_3g(ctx, kFamilyUi, false);
 }

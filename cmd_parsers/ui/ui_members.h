@@ -13,7 +13,6 @@ int ui_read_marker_info(uint8_t *out, uint32_t len);
 int ui_read_base_position(uint8_t *out, uint32_t len);
 int ui_read_3g_dial_para(uint8_t *out, uint32_t len);
 int ui_read_radio_power_status(uint8_t *out, uint32_t len);
-int ui_read_wifi_power_status(uint8_t *out, uint32_t len);
 int ui_read_radio_channel(uint8_t *out, uint32_t len);
 int ui_read_language(uint8_t *out, uint32_t len);
 
@@ -37,7 +36,6 @@ req_reply ui_get_link_server_type(const req_ctx &ctx);
 // Forwarded rows.
 int ui_build_base_position(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 int ui_build_wifi_mode(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
-void ui_after_wifi_power_on(const req_ctx &ctx, uint32_t result);
 int ui_build_link_open(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 int ui_build_3g_power_on(const req_ctx &ctx, uint8_t *out, uint32_t *len, uint32_t *cmd);
 

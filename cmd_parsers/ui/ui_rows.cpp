@@ -5,6 +5,7 @@
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_gprs_account.h"
 #include "cmd_parsers/req_layouts.h"
+#include "cmd_parsers/req_netlink.h"
 #include "cmd_parsers/req_power_status.h"
 #include "cmd_parsers/req_rows.h"
 #include "cmd_parsers/req_tables.h"
@@ -83,8 +84,8 @@ const req_row kUiRows[] = {
     fwd_set(307, "set_radio_stepper", 4, {kMisc, 57, 4, "SET_RADIO_STEPPER"}, wait_retry(80, 80),
             WR(uint32_t, conf_set_radio_stepper)),
     query(308, "get_radio_stepper", 64, 4, "RADIO_STEPPER", RD(uint32_t, conf_get_radio_stepper)),
-    fwd_set(309, "set_radio_power_on", 4, {kMisc, 59, 4, "SET_RADIO_POWER_ON"}, wait_single(50), kNoWrite, nullptr,
-            req_after_radio_power_on),
+    fwd_set(309, "set_radio_power_on", 4, {kMisc, 59, 4, "SET_RADIO_POWER_ON"}, wait_single(50), kNoWrite,
+            req_build_radio_power_on, req_after_radio_power_on),
     fwd_set(310, "set_radio_power_off", 4, {kMisc, 60, 4, "SET_RADIO_POWER_OFF"}, wait_single(80), kNoWrite, nullptr,
             req_after_radio_power_off),
     setting(311, "set_radio_auto_power_on", 4, WR(uint32_t, conf_set_radio_auto_power_on)),
@@ -102,11 +103,11 @@ const req_row kUiRows[] = {
             WR(uint32_t, conf_set_wifi_mode), ui_build_wifi_mode),
     query(324, "get_wifi_mode", 78, 4, "WIFI_MODE", RD(uint32_t, conf_get_wifi_mode)),
     fwd_set(325, "set_wifi_power_on", 4, {kMisc, 65, 4, "SET_WIFI_POWER_ON"}, wait_single(90), kNoWrite, nullptr,
-            ui_after_wifi_power_on),
+            req_after_wifi_power_on),
     fwd_set(326, "set_wifi_power_off", 4, {kMisc, 67, 4, "SET_WIFI_POWER_OFF"}, wait_single(80), kNoWrite, nullptr,
             req_after_wifi_power_off),
-    with_layout(kLayoutU32,
-                query(327, "get_wifi_power_status", 79, 4, "WIFI_POWER_STATUS", RDF(ui_read_wifi_power_status))),
+    with_layout(kLayoutU32, query(327, "get_wifi_power_status", 79, 4, "WIFI_POWER_STATUS",
+                                  rd{req_read_wifi_power_probe, "table_probe_wifi_power_status"})),
     fwd_set(328, "set_angle_mask", 1, {kGnss, 45, 1, "SET_ANGLE_MASK"}, wait_single(80),
             WR(int32_t, conf_set_angle_mask)),
     fwd_query(329, "get_record_single_status", 84, 36, "RECORD_SINGLE_STATUS",
@@ -117,7 +118,7 @@ const req_row kUiRows[] = {
     with_layout(kLayoutUiLinkSource,
                 query_of(332, "get_netlink_data_source", 4, 74, 136, "NETLINK_DATA_SOURCE", ui_get_link_source)),
     fwd_set(333, "set_netlink_open", 4, {kDsm, 73, 272, "SET_NETLINK_OPEN"}, wait_single(80), kNoWrite,
-            ui_build_link_open),
+            ui_build_link_open, req_after_netlink_open),
     setting(334, "set_netlink_auto_open", 8, WRF(ui_write_link_auto_open)),
     fwd_set(335, "set_netlink_close", 4, {kDsm, 74, 4, "SET_NETLINK_CLOSE"}, wait_single(80)),
     setting(336, "set_netlink_ip_addr", sizeof(ui_link_ip), WRF(ui_write_link_ip)),
@@ -127,15 +128,15 @@ const req_row kUiRows[] = {
                 query_of(339, "get_netlink_server_type", 4, 77, 8, "NETLINK_SERVER_TYPE", ui_get_link_server_type)),
     setting(340, "set_netlink_account", sizeof(ui_link_account), WRF(ui_write_link_account)),
     // The dial chains: their first command and the whole chain's budget.
-    member(341, "set_3g_dial_on", 4, ui_set_3g_dial_on, nullptr, {kMisc, 37, 4, "GET_3G_DIAL_STATUS"},
-           wait_budget5(20, 620, 20, 20, 5)),
-    member(342, "set_3g_dial_off", 4, ui_set_3g_dial_off, nullptr, {kMisc, 35, 4, "SET_3G_PPP_DISCONNECT"},
-           wait_budget5(20, 620, 20, 20, 5)),
+    modem_change(member(341, "set_3g_dial_on", 4, ui_set_3g_dial_on, nullptr, {kMisc, 37, 4, "GET_3G_DIAL_STATUS"},
+                        wait_budget5(20, 620, 20, 20, 5))),
+    modem_change(member(342, "set_3g_dial_off", 4, ui_set_3g_dial_off, nullptr, {kMisc, 35, 4, "SET_3G_PPP_DISCONNECT"},
+                        wait_budget5(20, 620, 20, 20, 5))),
     fwd_query(343, "get_3g_dial_status", 81, 12, "3G_DIAL_STATUS", {kMisc, 37, 4, "GET_3G_DIAL_STATUS"},
               wait_single(80)),
-    fwd_set(344, "set_3g_power_on", 4, {kMisc, 38, 352, "SET_3G_POWER_ON"}, wait_budget5(20, 320, 20, 20, 5), kNoWrite,
-            ui_build_3g_power_on),
-    fwd_set(345, "set_3g_power_off", 4, {kMisc, 39, 4, "SET_3G_POWER_OFF"}, wait_single(80)),
+    modem_change(fwd_set(344, "set_3g_power_on", 4, {kMisc, 38, 352, "SET_3G_POWER_ON"},
+                         wait_budget5(20, 320, 20, 20, 5), kNoWrite, ui_build_3g_power_on)),
+    modem_change(fwd_set(345, "set_3g_power_off", 4, {kMisc, 39, 4, "SET_3G_POWER_OFF"}, wait_single(80))),
     fwd_query(346, "get_3g_power_status", 80, 24, "3G_POWER_STATUS", {kMisc, 46, 24, "GET_3G_POWER_STATUS"},
               wait_single(60)),
     query(347, "get_3g_band_mode", 82, 4, "3G_BAND_MODE", RD(uint32_t, conf_get_3g_band_mode)),

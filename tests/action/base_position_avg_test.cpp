@@ -64,7 +64,8 @@ class BasePosition : public DatTest
             dat_publish_sample(&s);
         }
     }
-    // The base-position commands gnss received.
+    // The base-position commands gnss received, back in radians: the board is
+    // given degrees.
     std::vector<Pos> sent()
     {
         std::vector<Pos> out;
@@ -75,11 +76,12 @@ class BasePosition : public DatTest
             std::memcpy(&v.b, p.data.data() + 4, 8);
             std::memcpy(&v.l, p.data.data() + 12, 8);
             std::memcpy(&v.h, p.data.data() + 20, 8);
-            out.push_back(v);
+            out.push_back(radians(v));
         }
         return out;
     }
     static Pos north(double m, double h) { return {kLat + m / kR, kLon, h}; }
+    static Pos radians(const Pos &deg) { return {deg.b * M_PI / 180.0, deg.l * M_PI / 180.0, deg.h}; }
 };
 
 void expect_pos(const Pos &got, const Pos &want)
@@ -141,7 +143,7 @@ TEST_F(BasePosition, APreviousBaseWithinTheToleranceIsTakenWithItsHeight)
         expect_pos(last, want);
         const share_base_coordinates *shared = get_base_station_start_coordinates_share_data_area();
         ASSERT_NE(shared, nullptr);
-        expect_pos({shared->lat, shared->lon, shared->height}, want);
+        expect_pos(radians({shared->lat, shared->lon, shared->height}), want);
         EXPECT_EQ(history().size(), r.hist.size() + (r.match >= 0 ? 0 : 1));
     }
 }

@@ -331,6 +331,7 @@ TEST_F(InitTest, GnssBoardGivesUpWhenItsBudgetIsUsedEvenAfterEveryStage)
 {
     start({{"ModuleList.gnss.PDOP", "4"},
            {"ModuleList.gnss.AngleMask", "15"},
+           {"ModuleList.gnss.1ppsEnable", R"("on")"}, // not a boolean: reads on
            {"ModuleList.gnss.BasePosition", R"({"BaseMode":"auto","B":0.5,"L":2.0,"H":10.0})"}});
     ASSERT_EQ(mng_init__gnss(), 0);
     auto pdop = recv_cmd(1, 44);
@@ -356,6 +357,10 @@ TEST_F(InitTest, GnssBoardGivesUpWhenItsBudgetIsUsedEvenAfterEveryStage)
     }
     EXPECT_EQ(masks, 10);
     EXPECT_EQ(pps, 10);
+    // The 1PPS state the board was given is the one stored.
+    json_t *stored =
+        json_object_get(json_object_get(json_object_get(conf_get_root_config(), "ModuleList"), "gnss"), "1ppsEnable");
+    EXPECT_TRUE(json_is_true(stored));
     EXPECT_TRUE(log.contains("mng initialize GNSS  failure"));
 }
 

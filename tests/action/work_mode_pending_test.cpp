@@ -11,6 +11,8 @@
 #include "action/work_mode.h"
 #include "action/work_mode_pending.h"
 #include "action/work_mode_state.h"
+#include "cmd_parsers/req_engine.h"
+#include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_file.h"
 #include "framework/vt_action_types.h"
@@ -66,6 +68,10 @@ class WorkModePending : public ::testing::Test
         }
         load_hw(true);
         set_uptime(250);
+        // What an earlier test's tear-down ticks may have left (a switch run
+        // while its port watchdog ran out).
+        work_mode_reset();
+        work_mode_pending_reset();
     }
     void TearDown() override
     {
@@ -411,4 +417,66 @@ TEST_F(WorkModePending, StoredModeOutsideTheSwitchableOnesOrWithoutDatalinksStar
     EXPECT_EQ(count_lines("[work mode] pending work mode ROVER_CORS has no valid datalinks (h 0, s 0)"), 1u);
     EXPECT_EQ(asks_text(), "");
     EXPECT_EQ(vt_action_in_use_count(), 1u);
+}
+
+// dsm's status report carries the data-source port pair it watches: a pair
+// (2, 2) reported every few seconds shows a rover on a controller, so a stored
+// ROVER_PDA is seen running and the check starts no switch. Without the
+// reports it is not seen, and the check switches to it.
+TEST_F(WorkModePending, StatusReportsOfDsmFeedThePortWatchdog)
+{
+    ASSERT_EQ(req_engine_register(kMngFamilyTables, kMngFamilyTableCount), 0);
+    ASSERT_EQ(mng_check_new_work_mode(), 0);
+    set_peripherals(0, 0, 0, 3);
+    ASSERT_EQ(conf_set_new_work_mode(16, 8, WM_ROVER_PDA), 0);
+    set_record({WM_ROVER_PDA, 16, 8, 1}, WM_STATE_RUNNING);
+    const uint32_t report[3] = {1, 2, 2};
+    const std::string data(reinterpret_cast<const char *>(report), sizeof(report));
+    LogCapture log;
+    for (int i = 0; i < 8; ++i) {
+        vt_cmd_pkg p = make_pkg(VT_CMD_TYPE_ASK, 70 + i, 255, data);
+        ASSERT_EQ(vt_ring_send(peer[2].to_mng, &p), 0);
+        ticks(50); // a report every 5 s
+    }
+    EXPECT_EQ(count_lines(kStart), 0u);
+    EXPECT_EQ(wm_record_read().mode, uint32_t{WM_ROVER_PDA});
+    EXPECT_EQ(asks_text(), "ui35! ui35! ui35! ui35! ui35! ui35! ui35! ui35!");
+
+    // A report of the state word alone only lights the panel: the watchdog
+    // runs out and the stored mode is switched to.
+    const std::string state_only(reinterpret_cast<const char *>(report), 4);
+    vt_cmd_pkg p = make_pkg(VT_CMD_TYPE_ASK, 90, 255, state_only);
+    ASSERT_EQ(vt_ring_send(peer[2].to_mng, &p), 0);
+    ticks(PORT_MONITOR_TICKS + 40);
+    EXPECT_EQ(count_lines(kStart), 1u);
+    req_engine_reset();
+}
+
+// A switch that a requester asked for and that just succeeded is given time to
+// show itself running (the link of a caster comes up after the switch ends):
+// the check does not start the same switch again meanwhile, and says so once.
+// Past that time a mode still not seen is tried, once.
+TEST_F(WorkModePending, AModeJustReachedIsGivenTimeToShowItselfRunning)
+{
+    ASSERT_EQ(mng_check_new_work_mode(), 0);
+    set_peripherals(2, 0, 0, 3); // modem idle, link 0 down
+    set_record({WM_ROVER_BUILTIN_RADIO, 1, 8, 1}, WM_STATE_RUNNING);
+    const wm_request req = {6, 0, 0, WM_ROVER_CORS, 0.25, 1.5, 30.0, 1};
+    uint32_t code = 0;
+    ASSERT_EQ(work_mode_switch_start(req, 447, 51, &code), 0u);
+    LogCapture log;
+    ticks(20); // misc 83, dial, link open, base position
+    EXPECT_EQ(asks_text(), "misc83 misc83 misc34 dsm73 gnss43");
+    EXPECT_FALSE(work_mode_switch_running());
+    EXPECT_EQ(count_lines(kStart), 0u);
+    EXPECT_EQ(answers_out, 1); // the requester's result
+
+    ticks(600); // a minute: the link is still down, nothing is restarted
+    EXPECT_EQ(count_lines(kStart), 0u);
+    EXPECT_EQ(count_lines("[work mode] ROVER_CORS just reached"), 1u);
+
+    ticks(1200); // past the grace: tried once
+    EXPECT_EQ(count_lines(kStart), 1u);
+    EXPECT_EQ(count_lines(kAttempted), 1u);
+    EXPECT_EQ(answers_out, 1);
 }

@@ -124,14 +124,18 @@ TEST_F(CgiWaits, SensorQueriesAnswerAtTheirDeadline)
     auto echo = recv(2);
     ASSERT_TRUE(echo);
     EXPECT_EQ(echo->first, 93u);
-    ask_bytes(43, 106, record);
-    auto busy = recv(6);
-    ASSERT_TRUE(busy);
-    EXPECT_EQ(busy->first, 117u);
-    EXPECT_EQ(busy->second, 0u);
-    EXPECT_EQ(ticks_until_answer(200, &got), 50);
+    ask_bytes(43, 106, record); // a second echo in flight goes to dsm too
+    auto second = recv(2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->first, 93u);
+    EXPECT_FALSE(recv(6));
+    EXPECT_EQ(ticks_until_answer(200, &got), 50); // both deadlines: zeros to each
     EXPECT_EQ(got.first, 117u);
     EXPECT_EQ(got.second, 0u);
+    auto other = recv(6);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->first, 117u);
+    EXPECT_EQ(other->second, 0u);
     EXPECT_EQ(vt_action_in_use_count(), 0u);
 }
 // gnss stays silent, the web request is failed at its deadline and the next

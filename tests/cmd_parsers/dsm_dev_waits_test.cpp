@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "action/mng_action__dat_sub_pub.h"
+#include "action/panel_action_types.h"
 #include "action/radio_addtion.h"
 #include "action/record_stream.h"
 #include "cmd_parsers/req_engine.h"
@@ -57,6 +58,7 @@ class DsmDevWaits : public AccessorTest
         vt_clock_manual_install({1000000, 0});
         ASSERT_EQ(module_init(0, 456, MNG_ACTION_TYPE_NUM, VT_MNG_ACTION_SIZE), 0);
         ASSERT_EQ(req_engine_register(kMngFamilyTables, kMngFamilyTableCount), 0);
+        ASSERT_EQ(panel_register_action_types(), 0); // the dial chain
         for (uint32_t m = 1; m <= 6; ++m) {
             ASSERT_EQ(vt_eps_init(m, &peer[m]), 0);
         }
@@ -219,3 +221,21 @@ TEST_F(DsmDevWaits, RecordStreamRegistersOnlyWithAValidPosition)
     EXPECT_FALSE(registered(DAT_ID_EPH, 3));
 }
 } // namespace
+
+// set_radio_addtion_para: misc agrees but the record cannot be stored; the
+// requester is not told success, the deadline answers 3 instead.
+TEST_F(DsmDevWaits, RadioAddtionStoreFailureIsAnsweredByTheTimer)
+{
+    send(DSM, VT_CMD_TYPE_ASK, 9, 418, cat(u32(DSM), cat(u32(2), bytes(29, 0))));
+    auto fwd = recv(MISC);
+    ASSERT_TRUE(fwd);
+    edit_at(tree(), "ModuleList.misc.Radio", nullptr); // nowhere to store the record
+    send(MISC, VT_CMD_TYPE_ANSWER, fwd->pkg.act_id, 62, u32(1));
+    EXPECT_FALSE(recv(DSM));
+    Got g{};
+    EXPECT_EQ(ticks_until(DSM, 2, 400, &g), 80 + 3 * 99);
+    EXPECT_EQ(g.pkg.act_id, 9u);
+    EXPECT_EQ(g.word(), 3u);
+    EXPECT_EQ(vt_action_in_use_count(), 0u);
+    EXPECT_EQ(req_engine_kept_in_use(), 0u);
+}

@@ -10,6 +10,10 @@
 #include <sys/shm.h>
 #include <vector>
 
+#include "action/base_position_avg.h"
+#include "action/init_action.h"
+#include "action/init_payloads.h"
+#include "action/init_steps.h"
 #include "action/work_mode.h"
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_tables.h"
@@ -105,18 +109,18 @@ const Case kCases[] = {
     {"101 radio parameters fail 11 times", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc61", 2}}, "misc59 misc61*11 gnss43!", 2, 101, 0, 5},
     {"300 dial off fails 11 times", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 2, 1}, {{"misc35", 2}}, "misc83 misc35*11 gnss43!", 2, 300, 0, 2},
     {"300 SIM error of another kind", HW_FULL, 3, 0, 0, 4, 0, {6, 0, 0, 1, 1}, {}, "misc83*2 gnss43!", 2, 300, 0, 1},
-    // The budget: 80 ticks, then twelve re-arms of 80.
-    {"silent misc: result 3 when the budget is spent", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 8, 3}, {{"misc83", kSilent}}, "misc83", 3, 0, 1040, 0},
+    // The budget: 80 ticks, then eleven re-arms of 80; the twelfth deadline spends it.
+    {"silent misc: result 3 when the budget is spent", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 8, 3}, {{"misc83", kSilent}}, "misc83", 3, 0, 960, 0},
     // A module silent at any step: result 3 when the budget is spent, not before.
-    {"silent misc60 (rover radio, pda)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 4, 1}, {{"misc60", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent misc59 (radio off, rover radio)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc59", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent misc61 (radio off, rover radio)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc61", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent misc34 (rover caster dial)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 1, 1}, {{"misc34", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent misc35 (base mobile, rover gsm)", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 2, 1}, {{"misc35", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent dsm74 (base mobile, rover pda)", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 4, 1}, {{"dsm74", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent dsm73 (rover radio, rover apis)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 3, 1}, {{"dsm73", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"silent gnss43 (rover radio, base radio)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 9, 3}, {{"gnss43", kSilent}}, nullptr, 3, 0, 1040, 0},
-    {"base position keeps failing: no counter limit, result 3", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 8, 3}, {{"gnss43", 2}}, nullptr, 3, 0, 1040, 0},
+    {"silent misc60 (rover radio, pda)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 4, 1}, {{"misc60", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent misc59 (radio off, rover radio)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc59", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent misc61 (radio off, rover radio)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 5, 1}, {{"misc61", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent misc34 (rover caster dial)", HW_FULL, 3, 2, 0, 0, 0, {6, 0, 0, 1, 1}, {{"misc34", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent misc35 (base mobile, rover gsm)", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 2, 1}, {{"misc35", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent dsm74 (base mobile, rover pda)", HW_FULL, 3, 1, 1, 0, 2, {6, 0, 0, 4, 1}, {{"dsm74", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent dsm73 (rover radio, rover apis)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 3, 1}, {{"dsm73", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"silent gnss43 (rover radio, base radio)", HW_FULL, 2, 2, 0, 0, 0, {6, 0, 0, 9, 3}, {{"gnss43", kSilent}}, nullptr, 3, 0, 960, 0},
+    {"base position keeps failing: no counter limit, result 3", HW_FULL, 3, 0, 0, 0, 0, {6, 0, 0, 8, 3}, {{"gnss43", 2}}, nullptr, 3, 0, 960, 0},
 };
 // clang-format on
 
@@ -234,6 +238,9 @@ class WorkModeSwitch : public ::testing::Test
                     shown += "!";
                 }
                 seen->push_back(shown);
+                if (key == "dsm73") {
+                    last_open.assign(p->cmd_dat, p->cmd_dat + p->cmd_len);
+                }
                 if (p->act_id == VT_ACT_ID_NONE || m > 3) {
                     continue;
                 }
@@ -267,6 +274,7 @@ class WorkModeSwitch : public ::testing::Test
 
     Sandbox sb;
     vt_eps peer[7] = {};
+    std::vector<uint8_t> last_open; // the last open record dsm received
 };
 } // namespace
 
@@ -290,7 +298,7 @@ TEST_F(WorkModeSwitch, EachPathEndsWithItsAnswerAndStoredState)
         int t = run(c, &seen, &got);
         EXPECT_EQ(log.contains("[work mode] switch work mode outtime"), c.result == 3);
         EXPECT_EQ(log.contains("[work mode] mng work mode have waited 8 seconds now"), c.result == 3);
-        EXPECT_EQ(log.contains("[work mode] mng work mode have waited 104 seconds now"), c.result == 3);
+        EXPECT_EQ(log.contains("[work mode] mng work mode have waited 96 seconds now"), c.result == 3);
         ASSERT_GE(t, 0);
         EXPECT_EQ(got.cmd_id, 28u);
         EXPECT_EQ(got.act_id, 41u);
@@ -409,4 +417,129 @@ TEST_F(WorkModeSwitch, AutoStartSettingsFollowTheDatalinks)
             EXPECT_EQ(v[i], want[i] == 9 ? before[i] : want[i]) << i;
         }
     }
+}
+
+// A switch to an automatic base that fails before its base-position stage still
+// sends the base position the way that stage would: the averaging starts and
+// the last averaged position is forgotten.
+TEST_F(WorkModeSwitch, FailedSwitchToAnAutomaticBaseStartsTheAveraging)
+{
+    load_hw(HW_UNKNOWN_MODEM);
+    Case c = kCases[0];
+    c.radio = 3;
+    c.req = {6, 0, 0, 7, 2};
+    set_state(c);
+    ASSERT_EQ(conf_set_last_position(0.5, 1.5, 40.0), 0);
+    auto_base_position_start(0);
+    send(6, VT_CMD_TYPE_ASK, 71, 447, request(c.req));
+    std::vector<std::string> seen;
+    vt_cmd_pkg got{};
+    ASSERT_GE(run(c, &seen, &got), 0);
+    wm_result r{};
+    std::memcpy(&r, got.cmd_dat, sizeof(r));
+    EXPECT_EQ(r.result, 2u);
+    EXPECT_EQ(r.code, 307u);
+    EXPECT_EQ(compress(seen), "misc83 gnss43!");
+    EXPECT_TRUE(auto_base_position_active());
+    double b = 1, l = 1, h = 1;
+    ASSERT_EQ(conf_get_last_position(&b, &l, &h), 0);
+    EXPECT_EQ(b, 0.0);
+    EXPECT_EQ(l, 0.0);
+    EXPECT_EQ(h, 0.0);
+    auto_base_position_start(0);
+}
+
+// Whether link 6 is closed and opened again is judged against the link dsm
+// runs (the network-link parameters block it keeps), not against what this
+// manager last sent: after a restart, a link that matches link 0 is left alone.
+TEST_F(WorkModeSwitch, LinkChangeIsJudgedAgainstTheLinkDsmRuns)
+{
+    load_hw(HW_FULL);
+    Case c = kCases[6];
+    c.radio = 3;
+    c.status3g = 1;
+    c.netlink = 2;
+    c.req = {6, 0, 0, 3, 1}; // rover apis, link connected
+    ASSERT_EQ(conf_set_link_ip_info(0, 0x0a010203, 2101, 0, "", 0), 0);
+    struct {
+        const char *name;
+        const char *trace;
+    } runs[] = {
+        {"dsm runs another link: closed and opened with link 0", "misc83*2 dsm74 dsm73 gnss43/1"},
+        {"after a restart, dsm runs link 0 as configured: left alone", "misc83*2 gnss43/1"},
+    };
+    double height = 50.0;
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.name);
+        work_mode_reset(); // as after a restart of the manager
+        set_state(c);
+        send(6, VT_CMD_TYPE_ASK, 81, 447, request(c.req, height += 1.0));
+        std::vector<std::string> seen;
+        vt_cmd_pkg got{};
+        ASSERT_GE(run(c, &seen, &got), 0);
+        wm_result res{};
+        std::memcpy(&res, got.cmd_dat, sizeof(res));
+        EXPECT_EQ(res.result, 1u);
+        EXPECT_EQ(compress(seen), r.trace);
+        // dsm keeps what it was opened with in its parameters block.
+        ASSERT_EQ(last_open.size(), sizeof(init_netlink_open));
+        share_netlink_para block{};
+        std::memcpy(block.raw, last_open.data(), sizeof(block.raw));
+        ASSERT_EQ(set_netlink_para_share_data_area(&block), 0);
+    }
+}
+
+// A switch to a mode whose corrections come over link 0 stores link 0's
+// settings as the RTK entry of its server type when it stores the mode.
+TEST_F(WorkModeSwitch, NetworkModeStoresLinkZeroAsTheRtkEntry)
+{
+    load_hw(HW_FULL);
+    Case c = kCases[6];
+    c.radio = 3;
+    c.status3g = 1;
+    c.req = {6, 0, 0, 3, 1}; // rover apis
+    set_state(c);
+    uint32_t link_type = 0, rtk_type = 0;
+    ASSERT_EQ(conf_get_link_server_type(0, &link_type), 0);
+    ASSERT_EQ(conf_set_link_server_type(0, link_type == 3 ? 2 : 3), 0);
+    ASSERT_EQ(conf_get_link_server_type(0, &link_type), 0);
+    ASSERT_EQ(conf_get_rtk_type(&rtk_type), 0);
+    ASSERT_NE(rtk_type, link_type);
+    ASSERT_EQ(conf_set_link_ip_info(0, 0x0a010203, 2101, 0, "", 0), 0);
+
+    send(6, VT_CMD_TYPE_ASK, 82, 447, request(c.req));
+    std::vector<std::string> seen;
+    vt_cmd_pkg got{};
+    ASSERT_GE(run(c, &seen, &got), 0);
+    ASSERT_EQ(conf_get_rtk_type(&rtk_type), 0);
+    EXPECT_EQ(rtk_type, link_type);
+    uint32_t ip = 0, port = 0, is_host = 0;
+    char host[64] = {};
+    ASSERT_EQ(conf_get_rtk_ip_info(rtk_type, &ip, &port, &is_host, host, sizeof(host)), 0);
+    EXPECT_EQ(ip, 0x0a010203u);
+    EXPECT_EQ(port, 2101u);
+}
+
+// A switch to the mobile network powers and dials the modem itself: a modem
+// init still running from start-up is stopped, not left to run beside it.
+TEST_F(WorkModeSwitch, SwitchToTheMobileNetworkStopsTheModemInit)
+{
+    load_hw(HW_FULL);
+    ASSERT_EQ(init_register_action_types(), 0);
+    ASSERT_EQ(conf_set_3g_auto_power_on(1), 0);
+    ASSERT_EQ(mng_init__3g(), 0);
+    auto power_on = recv(3);
+    ASSERT_TRUE(power_on); // the init waits for misc
+    Case c = kCases[0];
+    c.radio = 3;
+    c.req = {6, 0, 0, 1, 1}; // rover on a caster over the mobile network
+    set_state(c);
+    LogCapture log;
+    send(6, VT_CMD_TYPE_ASK, 91, 447, request(c.req));
+    pump();
+    EXPECT_TRUE(log.contains("user stop 3g initialization process"));
+    std::vector<std::string> seen;
+    vt_cmd_pkg got{};
+    ASSERT_GE(run(c, &seen, &got), 0);
+    EXPECT_EQ(vt_action_in_use_count(), 0u); // no init left waiting
 }

@@ -21,7 +21,7 @@ misc answer 65 --u32 1
 ui expect 52 --u32 1
 # Powered: misc is told the stored mode (access point) and the Wi-Fi light goes on.
 misc expect 63 size 48
-ui expect 37 --u32 1
+ui expect 37 --u32 2
 ui ask 341 --u32 1
 misc expect 37 size 4
 misc answer 37 --u32 0 --u32 0 --u32 0
