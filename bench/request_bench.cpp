@@ -4,20 +4,27 @@
 // the same framework that does no work per request. The three cases run in
 // alternating rounds against processes started once, so a change in the
 // machine's load touches all of them alike; the medians are reported.
+// The packet trace: the query again while a monitor drains the trace, and
+// the cost of the trace's one check per packet when nobody watches, against
+// the CPU of a query (one packet in, one out).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "framework/vt_trace.h"
 #include "tests/support/child_process.h"
 #include "tests/support/echo_manager.h"
 #include "tests/support/mng_fixture.h"
 #include "tools/peer/peer.h"
+#include "tools/peer/trace_reader.h"
 
 using namespace std::chrono_literals;
 using clk = std::chrono::steady_clock;
@@ -105,6 +112,41 @@ void print_row(const char *name, const std::vector<Result> &rounds)
     printf("%-34s %12.0f %14.3f %8.3f-%.3f\n", name, m.per_sec, m.cpu_us_per_query, lo, hi);
 }
 
+// Nanoseconds of the trace check with the trace off, as the packet path runs it.
+double unwatched_check_ns()
+{
+    vt_cmd_pkg pkg{};
+    constexpr long kCalls = 200000000;
+    auto t0 = clk::now();
+    for (long i = 0; i < kCalls; ++i) {
+        vt_trace_packet(VT_TRACE_IN, 6, &pkg);
+    }
+    return std::chrono::duration<double, std::nano>(clk::now() - t0).count() / static_cast<double>(kCalls);
+}
+
+// A monitor reading the trace on its own thread while `fn` runs.
+template <typename F> Result watched(const std::string &root, F fn)
+{
+    TraceReader reader;
+    std::string why;
+    if (reader.attach(root, &why) != 0) {
+        fprintf(stderr, "trace: %s\n", why.c_str());
+        return {0, 0, false};
+    }
+    std::atomic<bool> stop{false};
+    std::thread drain([&] {
+        while (!stop) {
+            if (!reader.next()) {
+                usleep(1000);
+            }
+        }
+    });
+    Result r = fn();
+    stop = true;
+    drain.join();
+    return r;
+}
+
 std::string factory_with_info_level()
 {
     std::ifstream f(MNG_SOURCE_DIR "/etc/default.cfg");
@@ -138,13 +180,14 @@ int main()
     }
     mng.peer(1).respond(PeerRule::result(44, 3, 1));
 
-    std::vector<Result> echo, query, forward;
+    std::vector<Result> echo, query, forward, traced;
     for (int r = 0; r < kRounds; ++r) {
         echo.push_back(drive(echo_cgi, echo_proc.pid(), ECHO_CMD, Payload().u32(6), ECHO_ANSWER));
         query.push_back(drive(mng.peer(6), mng.pid(), 26, {}, 48));
         forward.push_back(drive(mng.peer(6), mng.pid(), 25, Payload().u8(7), 105));
+        traced.push_back(watched(mng.root(), [&] { return drive(mng.peer(6), mng.pid(), 26, {}, 48); }));
         mng.peer(1).clear();
-        if (!echo.back().complete || !query.back().complete || !forward.back().complete) {
+        if (!echo.back().complete || !query.back().complete || !forward.back().complete || !traced.back().complete) {
             std::string out = mng.output();
             fprintf(stderr, "round %d lost answers; manager %s, its last output:\n%s\n", r,
                     mng.running() ? "running" : "ended", out.substr(out.size() > 4000 ? out.size() - 4000 : 0).c_str());
@@ -161,8 +204,13 @@ int main()
     print_row("bare echo (same framework)", echo);
     print_row("mng get_pdop_mask (query)", query);
     print_row("mng set_pdop_mask (forwarded)", forward);
+    print_row("mng get_pdop_mask, monitor attached", traced);
     double e = median(echo).cpu_us_per_query;
-    printf("query CPU / echo CPU = %.2f, forwarded CPU / echo CPU = %.2f\n", median(query).cpu_us_per_query / e,
+    double q = median(query).cpu_us_per_query;
+    printf("query CPU / echo CPU = %.2f, forwarded CPU / echo CPU = %.2f\n", q / e,
            median(forward).cpu_us_per_query / e);
+    printf("query CPU with a monitor attached / without = %.2f\n", median(traced).cpu_us_per_query / q);
+    double check = unwatched_check_ns();
+    printf("unwatched trace check: %.2f ns a packet; its 2 checks / query CPU = %.5f\n", check, 2 * check / (q * 1000));
     return 0;
 }
