@@ -211,6 +211,7 @@ int main()
            median(forward).cpu_us_per_query / e);
     printf("query CPU with a monitor attached / without = %.2f\n", median(traced).cpu_us_per_query / q);
     double check = unwatched_check_ns();
-    printf("unwatched trace check: %.2f ns a packet; its 2 checks / query CPU = %.5f\n", check, 2 * check / (q * 1000));
+    printf("unwatched trace check (loop included): %.2f ns a packet; its 2 checks / query CPU = %.5f\n", check,
+           2 * check / (q * 1000));
     return 0;
 }

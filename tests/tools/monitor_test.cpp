@@ -236,7 +236,7 @@ TEST(Monitor, TraceIsOffUnwatchedAndAfterItsMonitorIsGone)
     int id = shmget(key, 0, 0);
     ASSERT_GE(id, 0);
     auto *t = static_cast<vt_trace_ring *>(shmat(id, nullptr, 0));
-    ASSERT_NE(t, reinterpret_cast<vt_trace_ring *>(-1));
+    ASSERT_NE(reinterpret_cast<intptr_t>(t), -1);
     t->on.store(1);
     shmdt(t); // gone without a word
     ASSERT_TRUE(ask_queries(mng.peer(VT_MOD_ID_CGI), 600));

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -103,6 +104,16 @@ std::string sender(const req_family &fam, const req_row &r)
     return r.any_module ? "any (module word)" : "dsm, ui, cgi (module word)";
 }
 
+// One markdown table line of `cells`.
+std::string table_line(std::initializer_list<std::string> cells)
+{
+    std::string out = "|";
+    for (const std::string &c : cells) {
+        out.append(" ").append(c).append(" |");
+    }
+    return out + "\n";
+}
+
 struct Entry {
     const req_family *family;
     const req_row *row;
@@ -158,9 +169,8 @@ std::string protocol_reference()
                 const req_layout *l = req_answer_layout(r);
                 fields = l != nullptr ? fields_text(*l) : "";
             }
-            out += "| " + std::to_string(r.cmd_id) + " | " + r.verb + " | " + sender(*fam, r) + " | " + shape_name(r) +
-                   " | " + std::to_string(r.req_len) + " | " + owner + " | " + wait_text(r) + " | " + answer_id +
-                   " | " + answer_len + " | " + fields + " |\n";
+            out += table_line({std::to_string(r.cmd_id), r.verb, sender(*fam, r), shape_name(r),
+                               std::to_string(r.req_len), owner, wait_text(r), answer_id, answer_len, fields});
         }
     }
     std::vector<const CommandEntry *> missing;
@@ -172,7 +182,7 @@ std::string protocol_reference()
     if (!missing.empty()) {
         out += "\n## Listed ids without a row\n\n| id | family | name | shape |\n|---|---|---|---|\n";
         for (const CommandEntry *c : missing) {
-            out += "| " + std::to_string(c->id) + " | " + c->family + " | " + c->verb + " | " + c->shape + " |\n";
+            out += table_line({std::to_string(c->id), c->family, c->verb, c->shape});
         }
     }
     out += "\n## Commands the manager sends\n\nThe owner commands of the forwarded and notified rows; the module "
@@ -182,7 +192,7 @@ std::string protocol_reference()
         for (uint32_t id : o.from) {
             from += (from.empty() ? "" : ", ") + std::to_string(id);
         }
-        out += "| " + mod_name(o.mod) + " | " + std::to_string(o.cmd) + " | " + o.name + " | " + from + " |\n";
+        out += table_line({mod_name(o.mod), std::to_string(o.cmd), o.name, from});
     }
     return out;
 }
@@ -359,9 +369,9 @@ std::string configuration_reference(const std::string &factory_cfg, std::string 
            "| key | type | default | values | read by | written by |\n|---|---|---|---|---|---|\n";
     for (size_t i = 0; i < conf_schema_key_count; ++i) {
         const conf_key &k = conf_schema_keys[i];
-        out += "| `" + std::string(k.path) + "` | " + type_name(k.type) + " | " + cell(default_text(k)) + " | " +
-               cell(values_text(k)) + " | " + rows_text(uses[k.path].read) + " | " + rows_text(uses[k.path].written) +
-               " |\n";
+        const KeyUse &u = uses[k.path];
+        out += table_line({"`" + std::string(k.path) + "`", type_name(k.type), cell(default_text(k)),
+                           cell(values_text(k)), rows_text(u.read), rows_text(u.written)});
     }
     return out;
 }

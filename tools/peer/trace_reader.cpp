@@ -131,7 +131,7 @@ TraceState trace_state(const std::string &root)
         return s;
     }
     void *addr = shmat(id, nullptr, SHM_RDONLY);
-    if (addr == reinterpret_cast<void *>(-1)) {
+    if (reinterpret_cast<intptr_t>(addr) == -1) {
         return s;
     }
     const auto *t = static_cast<const vt_trace_ring *>(addr);
