@@ -5,13 +5,18 @@
 // act_id, none of the others got one, no forwarded request's action or kept
 // slot is left and the long-lived actions are no more than before, the
 // manager's private memory did not grow beyond noise and
-// the configuration file is valid JSON. Prints the counts; exit 1 on a fault.
+// the configuration file is valid JSON. Meanwhile gnss publishes raw at 50 Hz
+// with positions (gga, blh) at 10 Hz and dsm publishes rtk, to dsm ports
+// subscribed at several rates: every sample must reach every port it is due
+// for exactly once and no other. Prints the counts; exit 1 on a fault.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <jansson.h>
 #include <map>
 #include <mutex>
@@ -21,11 +26,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "cmd_parsers/req_engine.h"
 #include "cmd_parsers/req_tables.h"
 #include "framework/vt_module_ids.h"
+#include "sys/sys_hw_file.h"
 #include "tests/integration/integration_util.h"
 #include "tests/support/mng_fixture.h"
 
@@ -131,6 +138,115 @@ struct owner {
     std::vector<std::pair<clk::time_point, PeerPacket>> later;
     std::atomic<long> accepted{0}, refused{0}, late{0}, silent{0};
 };
+
+// GNSS data published while the requests run. The ports lie outside what a
+// random request can name (its bytes are 0..3), so their subscriptions hold
+// for the whole run.
+constexpr uint32_t kSampleLen = 6156; // data id, 6148-byte body, sequence number
+constexpr uint32_t kDsmFlagWords = 37;
+constexpr uint32_t kDsmPublish = 90;
+struct feed_sub {
+    uint32_t port, dat_id, divisor;
+    const char *dat, *frq;
+};
+// A BD970 board on platform 1 runs raw at 50 Hz when a port asks for it; gga
+// runs at 10 Hz, blh follows its requester (1 Hz here, every sample due).
+constexpr feed_sub kFeedSubs[] = {
+    {30, 11, 1, "raw", "frq_50hz"}, {31, 11, 5, "raw", "frq_10hz"}, {32, 11, 50, "raw", "frq_1hz"},
+    {33, 13, 1, "gga", "frq_10hz"}, {34, 13, 10, "gga", "frq_1hz"}, {35, 15, 1, "blh", "frq_1hz"},
+};
+constexpr uint32_t kFeedDats[] = {11, 13, 15};
+
+struct data_feed {
+    std::mutex mu;
+    std::map<uint64_t, int> got;            // (dat id, sequence, port) -> packets that flagged it
+    std::map<uint32_t, uint32_t> published; // dat id -> samples sent (sequence 0..n-1)
+    std::atomic<long> packets{0}, unknown{0};
+    std::atomic<long> rtk_sent{0}, rtk_packets{0};
+
+    static uint64_t key(uint32_t dat, uint32_t seq, uint32_t port)
+    {
+        return (static_cast<uint64_t>(dat) << 48) | (static_cast<uint64_t>(seq) << 8) | port;
+    }
+    static Bytes sample(uint32_t dat_id, uint32_t seq)
+    {
+        // The body starts with the sequence number so that the receiving port
+        // can tell samples apart (the dsm packet carries the body only).
+        Payload head;
+        head.u32(dat_id).u32(seq);
+        Bytes b = head.data();
+        b.resize(kSampleLen, static_cast<uint8_t>(dat_id));
+        std::memcpy(b.data() + kSampleLen - 4, &seq, 4);
+        return b;
+    }
+    // A dsm packet: note every flagged port of the feed.
+    void on_dsm(const PeerPacket &p)
+    {
+        uint32_t dat = p.word(kDsmFlagWords * 4);
+        if (dat == 50) {
+            ++rtk_packets;
+            return;
+        }
+        if (std::find(std::begin(kFeedDats), std::end(kFeedDats), dat) == std::end(kFeedDats)) {
+            return;
+        }
+        ++packets;
+        uint32_t seq = p.word(kDsmFlagWords * 4 + 4);
+        std::lock_guard<std::mutex> lock(mu);
+        for (uint32_t port = 0; port < kDsmFlagWords; ++port) {
+            if (p.word(port * 4) != 0) {
+                ++got[key(dat, seq, port)];
+            }
+        }
+    }
+    // Counts against what was due: missing, twice, and flagged though not due.
+    void check(long *due, long *missing, long *twice, long *stray)
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        std::map<uint64_t, int> left = got;
+        for (const feed_sub &f : kFeedSubs) {
+            for (uint32_t seq = 0; seq < published[f.dat_id]; ++seq) {
+                if (seq % f.divisor != 0) {
+                    continue;
+                }
+                ++*due;
+                auto it = left.find(key(f.dat_id, seq, f.port));
+                int n = it == left.end() ? 0 : it->second;
+                *missing += n == 0 ? 1 : 0;
+                *twice += n > 1 ? 1 : 0;
+                if (it != left.end()) {
+                    left.erase(it);
+                }
+            }
+        }
+        for (const auto &[k, n] : left) {
+            *stray += n;
+        }
+    }
+};
+
+// Manager CPU time (user + system) in clock ticks.
+long cpu_ticks(pid_t pid)
+{
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; rest >> field; ++i) {
+        if (i == 14) {
+            utime = std::stol(field);
+        } else if (i == 15) {
+            stime = std::stol(field);
+            break;
+        }
+    }
+    return utime + stime;
+}
 } // namespace
 
 int main()
@@ -172,12 +288,36 @@ int main()
 
     MngHarness mng;
     MngOptions opts;
-    opts.config = factory_config([](json_t *r) { json_object_set_new(r, "LogLevel", json_string("error")); });
+    opts.config = factory_config([](json_t *r) {
+        json_object_set_new(r, "LogLevel", json_string("error"));
+        std::string subs = "[";
+        for (const feed_sub &f : kFeedSubs) {
+            subs += std::string(subs.size() > 1 ? "," : "") + R"({"Mod": "dsm", "SubModId": )" +
+                    std::to_string(f.port) + R"(, "DatType": ")" + f.dat + R"(", "Frequence": ")" + f.frq + "\"}";
+        }
+        config_set(r, "ModuleList.mng.SubPubTable", subs + "]");
+    });
+    // Platform 1 with one BD970 board: raw runs at the 50 Hz a port asks for.
+    opts.hw = std::string(HW_FILE_SIZE, '\0');
+    opts.hw->replace(HW_FILE_SERIAL_OFF, HW_FILE_SERIAL_LEN, "SN10009");
+    opts.hw->replace(HW_FILE_CODE_OFF, HW_FILE_CODE_LEN, "1001080000000");
     if (!mng.start(opts)) {
         fprintf(stderr, "manager did not start\n");
         return 1;
     }
     std::this_thread::sleep_for(1500ms); // start-up traffic settles
+    // The publish action: its id rides on every subscription ask to a producer.
+    uint32_t publish_act = VT_ACT_ID_NONE;
+    for (const PeerPacket &p : mng.peer(VT_MOD_ID_GNSS).received()) {
+        if (p.cmd_type == VT_CMD_TYPE_ASK && p.cmd_id == 38) {
+            publish_act = p.act_id;
+        }
+    }
+    if (publish_act == VT_ACT_ID_NONE) {
+        fprintf(stderr, "gnss was never asked for data\n%s", mng.output().c_str());
+        return 1;
+    }
+    data_feed feed;
 
     std::mutex mu;
     std::map<uint32_t, pending> open; // act_id -> request
@@ -204,8 +344,12 @@ int main()
                 }
                 return;
             }
-            if (p.act_id == VT_ACT_ID_NONE) {
-                return; // a notification
+            if (m == VT_MOD_ID_DSM && p.cmd_id == kDsmPublish) {
+                feed.on_dsm(p);
+                return;
+            }
+            if (p.act_id == VT_ACT_ID_NONE || p.act_id == publish_act) {
+                return; // a notification, or a subscription: the feed's samples answer those
             }
             owner &ow = owners[m];
             std::lock_guard<std::mutex> lock(ow.mu);
@@ -264,6 +408,36 @@ int main()
     std::this_thread::sleep_for(300ms);
     std::string diag_start = mng.output();
 
+    // The producers: raw every 20 ms, positions every 100 ms, rtk every 500 ms.
+    std::atomic<bool> stop_feed{false};
+    long cpu_start = cpu_ticks(mng.pid());
+    auto feed_start = clk::now();
+    std::thread publisher([&] {
+        uint32_t seq[64] = {};
+        auto publish = [&](uint32_t mod, uint32_t cmd, uint32_t dat) {
+            if (mng.peer(mod).answer(publish_act, cmd, data_feed::sample(dat, seq[dat])) == 0) {
+                std::lock_guard<std::mutex> lock(feed.mu);
+                feed.published[dat] = ++seq[dat];
+                if (dat == 50) {
+                    ++feed.rtk_sent;
+                }
+            }
+        };
+        auto next = clk::now();
+        for (long tick = 0; !stop_feed; ++tick) {
+            publish(VT_MOD_ID_GNSS, 38, 11);
+            if (tick % 5 == 0) {
+                publish(VT_MOD_ID_GNSS, 38, 13);
+                publish(VT_MOD_ID_GNSS, 38, 15);
+            }
+            if (tick % 25 == 0) {
+                publish(VT_MOD_ID_DSM, 89, 50);
+            }
+            next += 20ms;
+            std::this_thread::sleep_until(next);
+        }
+    });
+
     std::mt19937 rng(12345);
     uint32_t act = 100000;
     long sent = 0, ring_full = 0, work_mode_sent = 0, chains = 0;
@@ -317,6 +491,11 @@ int main()
         }
         std::this_thread::sleep_for(std::chrono::microseconds(1000 + rng() % 3000));
     }
+    stop_feed = true;
+    publisher.join();
+    double feed_seconds = std::chrono::duration<double>(clk::now() - feed_start).count();
+    std::this_thread::sleep_for(500ms); // the last samples are dispatched
+    long cpu_used = cpu_ticks(mng.pid()) - cpu_start;
     // Every wait runs out (plus the late answers), then the books are closed.
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(longest_wait, 60000) + 3000));
     stop_owners = true;
@@ -411,13 +590,26 @@ int main()
     } else {
         printf("manager diagnostics lines missing\n");
     }
+    long due = 0, lost = 0, twice = 0, stray = 0, samples = 0;
+    feed.check(&due, &lost, &twice, &stray);
+    for (const auto &[dat, n] : feed.published) {
+        samples += n;
+    }
+    printf("data: %ld samples published in %.1f s (%.0f/s), %ld dsm packets (%.0f/s); port deliveries due %ld, "
+           "missing %ld, twice %ld, not due %ld; rtk %ld published, %ld dsm packets\n",
+           samples, feed_seconds, samples / feed_seconds, feed.packets.load(), feed.packets / feed_seconds, due, lost,
+           twice, stray, feed.rtk_sent.load(), feed.rtk_packets.load());
+    printf("manager CPU during the run: %.1f %% of one core (%.1f us per published sample, requests included)\n",
+           100.0 * cpu_used / sysconf(_SC_CLK_TCK) / feed_seconds,
+           samples > 0 ? 1e6 * cpu_used / sysconf(_SC_CLK_TCK) / samples : 0.0);
     printf("requests dropped for want of a free action: %ld\n", shortage);
     printf("private memory: %ld kB at the start, %ld kB at the end\n", pkb_start, pkb_end);
     printf("configuration file valid: %s; manager running at the end: %s\n", cfg_ok ? "yes" : "no",
            running ? "yes" : "no");
     (void)diag_start;
     bool ok = missing == shortage && doubled == 0 && unexpected == 0 && wrong_act == 0 && diag_ok && cfg_ok &&
-              running && pkb_end <= pkb_start + 256;
+              running && pkb_end <= pkb_start + 256 && due > 0 && lost == 0 && twice == 0 && stray == 0 &&
+              feed.rtk_packets > 0;
     if (!ok) {
         // What the manager logged as errors, by text (time stamps cut), most frequent first.
         std::map<std::string, long> errors;

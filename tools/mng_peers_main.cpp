@@ -1,6 +1,5 @@
-// mng-peers: the six modules as simulated peers. Every ask the manager sends
-// with an action id is answered with a result word by the table below; every
-// packet in either direction is printed. Runs until SIGINT or SIGTERM.
+// mng-peers: the six modules as simulators that behave (tools/sim/), with
+// timings and faults from a scenario. Runs until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,40 +11,36 @@
 
 #include "framework/vt_module_ids.h"
 #include "tools/peer/peer.h"
+#include "tools/sim/sim.h"
 
 namespace
 {
-// How each module answers the manager's asks. Rows with cmd 0 cover every ask
-// of that module that no other row names; answer id kAskCmdId answers with
-// the ask's own command id. Add a row to give a command its own answer.
-struct AnswerRow {
-    uint32_t mod_id;
-    uint32_t cmd_id;
-    uint32_t answer_id;
-    uint32_t result;
-};
-
-constexpr uint32_t kAny = PeerRule::kAnyCmd;
-constexpr uint32_t kSame = PeerRule::kAskCmdId;
-
-constexpr AnswerRow kAnswers[] = {
-    {VT_MOD_ID_GNSS, kAny, kSame, 1}, {VT_MOD_ID_DSM, kAny, kSame, 1}, {VT_MOD_ID_MISC, kAny, kSame, 1},
-    {VT_MOD_ID_FILE, kAny, kSame, 1}, {VT_MOD_ID_UI, kAny, kSame, 1},  {VT_MOD_ID_CGI, kAny, kSame, 1},
-};
-
-const char kUsage[] = "usage: mng-peers [--root DIR] [--skip MODULE]...\n"
-                      "Attaches as the six modules (gnss, dsm, misc, file, ui, cgi) under DIR\n"
-                      "(default: $MNG_ROOT, else /), answers every ask of the manager that\n"
-                      "carries an action id with result 1 (answer id from its table, by\n"
-                      "default the ask's own command id), and prints every packet, until\n"
-                      "SIGINT or SIGTERM. It takes those modules' places on their rings;\n"
-                      "--skip MODULE leaves one to another process (a real module, mngctl\n"
-                      "or a test). Example: mng-peers --root /tmp/sb --skip cgi\n";
+const char kUsage[] =
+    "usage: mng-peers [--root DIR] [--skip MODULE]... [--scenario FILE] [--fault LINE]... [--packets]\n"
+    "Attaches as the six modules (gnss, dsm, misc, file, ui, cgi) under DIR\n"
+    "(default: $MNG_ROOT, else /) and simulates them until SIGINT or SIGTERM:\n"
+    "gnss answers its settings and publishes the data the manager subscribes at\n"
+    "their rates (a position after 3 s), misc's modem dials and its radio and\n"
+    "Wi-Fi follow their commands, dsm's links connect and its ports report every\n"
+    "second, file's record streams open and close, ui keeps its lights; cgi and\n"
+    "every ask no simulator models are answered with result 1 (answer id: the\n"
+    "ask's own command id). It prints what the modules do and, once a second,\n"
+    "one line per port of the data it received.\n"
+    "It takes those modules' places on their rings; --skip MODULE leaves one to\n"
+    "another process (a real module, mngctl or a test). --scenario FILE and\n"
+    "--fault LINE set timings and faults, one setting a line:\n"
+    "  fix-after S | no-fix | dial-after S | dial-drop S | link-after S |\n"
+    "  silent MODULE | refuse MODULE CMD | battery PERCENT | external-power on|off\n"
+    "--packets also prints every command packet (not the data streams).\n"
+    "Example: mng-peers --root /tmp/sb --skip cgi --fault 'dial-drop 20'\n";
 } // namespace
 
 int main(int argc, char **argv)
 {
     bool skip[VT_MOD_NUM] = {};
+    SimScenario scenario;
+    bool packets = false;
+    std::string err;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -58,6 +53,18 @@ int main(int argc, char **argv)
         } else if (a == "--skip" && i + 1 < argc && (skip_id = peer_module_id(argv[i + 1])) > 0) {
             skip[skip_id] = true;
             ++i;
+        } else if (a == "--scenario" && i + 1 < argc) {
+            if (!sim_scenario_file(argv[++i], &scenario, &err)) {
+                fprintf(stderr, "mng-peers: %s\n", err.c_str());
+                return 2;
+            }
+        } else if (a == "--fault" && i + 1 < argc) {
+            if (!sim_scenario_line(argv[++i], &scenario, &err)) {
+                fprintf(stderr, "mng-peers: %s\n", err.c_str());
+                return 2;
+            }
+        } else if (a == "--packets") {
+            packets = true;
         } else {
             fprintf(stderr, "mng-peers: unexpected argument '%s'\n%s", a.c_str(), kUsage);
             return 2;
@@ -77,6 +84,8 @@ int main(int argc, char **argv)
         fputs(text.c_str(), stdout);
         fflush(stdout);
     };
+    SimEngine sim(scenario, print);
+    sim.print_packets(packets);
     std::vector<std::unique_ptr<Peer>> peers;
     std::string names;
     for (uint32_t id = 1; id <= VT_MOD_ID_MAX; ++id) {
@@ -84,33 +93,24 @@ int main(int argc, char **argv)
             continue;
         }
         auto peer = std::make_unique<Peer>();
-        std::string name = s_app_names[id].name;
-        peer->on_packet(
-            [print, name](const Peer &, const PeerPacket &p) { print(peer_format_packet("mng -> " + name + ":", p)); });
-        peer->on_answer([print, name](const Peer &, const PeerPacket &p, int rc) {
-            print(peer_format_packet(name + " -> mng:", p) + (rc == 0 ? "" : "  (not sent: ring full)\n"));
-        });
-        // Catch-all rows first: rules added later win.
-        for (bool catch_all : {true, false}) {
-            for (const AnswerRow &row : kAnswers) {
-                if (row.mod_id == id && (row.cmd_id == kAny) == catch_all) {
-                    peer->respond(PeerRule::result(row.cmd_id, row.answer_id, row.result));
-                }
-            }
-        }
+        sim.drive(id, *peer);
         if (peer->attach(id) != 0) {
-            fprintf(stderr, "mng-peers: cannot attach the rings of %s\n", name.c_str());
+            fprintf(stderr, "mng-peers: cannot attach the rings of %s\n", s_app_names[id].name);
             return 1;
         }
         peers.push_back(std::move(peer));
-        names += " " + name;
+        names += " " + std::string(s_app_names[id].name);
     }
     const char *root = getenv("MNG_ROOT");
     print("mng-peers: attached as" + names + " under " + (root != nullptr && root[0] != '\0' ? root : "/") + "\n");
+    sim.start();
 
     int sig = 0;
     sigwait(&stop_signals, &sig);
     print("mng-peers: stopping\n");
-    peers.clear();
+    sim.stop();
+    for (auto &p : peers) {
+        p->detach();
+    }
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "tools/peer/reference.h"
 #include "tools/peer/rings.h"
 #include "tools/peer/trace_reader.h"
+#include "tools/peer/watch.h"
 
 namespace
 {
@@ -105,8 +106,11 @@ const char kHelp[] =
     "             Reads only: creates, resets and takes nothing.\n"
     "  example: mngctl --root /tmp/sb rings\n"
     "\n"
-    "watch        print the shared data area decoded (receiver identity, work mode,\n"
-    "             datalink status, positions) once a second until interrupted.\n"
+    "watch        print the shared data area decoded (receiver identity, work mode\n"
+    "             with its datalinks, base mode and record state by name, the state\n"
+    "             of links 0..3, mobile parameters, base position) once a second\n"
+    "             until interrupted; a line that changed since the last print\n"
+    "             starts with '*'.\n"
     "  --count N        stop after N prints\n"
     "\n"
     "list         print every command id the manager serves: id, family, name,\n"
@@ -538,26 +542,15 @@ int run_watch(const Options &o)
         fprintf(stderr, "mngctl: cannot attach the shared data area under %s\n", o.root.c_str());
         return EXIT_NO_ANSWER;
     }
+    WatchSnapshot prev{};
     for (uint64_t n = 0; g_stop == 0 && (count == 0 || n < count); ++n) {
         if (n > 0) {
             sleep(1);
         }
-        share_receiver_info ri = *get_receiver_info_share_data_area();
-        share_work_mode wm = *get_work_mode_share_data_area();
-        share_netlink_status nl = *get_netlink_status_share_data_area();
-        share_base_coordinates base = *get_base_station_start_coordinates_share_data_area();
-        share_3g_para p3 = *get_3g_para_share_data_area();
-        printf("receiver  %.*s  version %.*s\n", static_cast<int>(sizeof(ri.rec_type)), ri.rec_type,
-               static_cast<int>(sizeof(ri.version)), ri.version);
-        printf("work mode");
-        for (uint32_t w : wm.word) {
-            printf(" %u", w);
-        }
-        printf("\nnetlink   status %u %u %u %u\n", nl.status[0], nl.status[1], nl.status[2], nl.status[3]);
-        printf("mobile    apn %.*s  base mode %u  csd %u\n", static_cast<int>(sizeof(p3.apn)), p3.apn, p3.base_mode,
-               p3.csd);
-        printf("base      lat %.9f  lon %.9f  height %.4f\n\n", base.lat, base.lon, base.height);
+        WatchSnapshot now = watch_read();
+        fputs(watch_text(now, n > 0 ? &prev : nullptr).c_str(), stdout);
         fflush(stdout);
+        prev = now;
     }
     share_data_area_detach();
     return EXIT_OK;

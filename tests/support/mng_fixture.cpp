@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -95,13 +96,39 @@ bool MngHarness::start(const MngOptions &opts)
         }
     }
     std::filesystem::create_directories(sb_.root() + "/.run");
+    if (opts.sim) {
+        auto out = std::make_shared<std::ofstream>(sim_output_path());
+        auto mutex = std::make_shared<std::mutex>();
+        sim_ = std::make_unique<SimEngine>(*opts.sim, [out, mutex](const std::string &line) {
+            std::lock_guard<std::mutex> lock(*mutex);
+            *out << line << std::flush;
+        });
+        for (uint32_t id : opts.peers) {
+            sim_->drive(id, peer(id));
+        }
+        sim_->start();
+    }
 
+    return launch();
+}
+
+bool MngHarness::restart()
+{
+    proc_.stop(opts_.stop_grace);
+    ++runs_;
+    return launch();
+}
+
+bool MngHarness::launch()
+{
+    const MngOptions &opts = opts_;
     // The manager's attach is seen as one more attach of cgi's to-module ring.
     unsigned long attaches_before = peer_ring_state(sb_.root(), VT_MOD_ID_CGI, false).nattch;
 
     std::vector<std::string> argv = {opts.binary};
     argv.insert(argv.end(), opts.args.begin(), opts.args.end());
-    std::string err = proc_.start(launched(argv), sandbox_env(sb_.root(), sb_.stub_dir()), sb_.root(), output_path());
+    std::string out = output_path() + (runs_ > 0 ? "." + std::to_string(runs_) : "");
+    std::string err = proc_.start(launched(argv), sandbox_env(sb_.root(), sb_.stub_dir()), sb_.root(), out);
     if (!err.empty()) {
         fail_start(err, "");
         return false;
@@ -132,9 +159,13 @@ bool MngHarness::start(const MngOptions &opts)
 void MngHarness::stop()
 {
     proc_.stop(opts_.stop_grace);
+    if (sim_) {
+        sim_->stop();
+    }
     for (std::unique_ptr<Peer> &p : peers_) {
         p.reset();
     }
+    sim_.reset();
 }
 
 Peer &MngHarness::peer(uint32_t mod_id)
@@ -154,9 +185,11 @@ Peer &MngHarness::peer(uint32_t mod_id)
 
 std::string MngHarness::output() const
 {
-    std::ifstream f(output_path(), std::ios::binary);
     std::stringstream ss;
-    ss << f.rdbuf();
+    for (int run = 0; run <= runs_; ++run) {
+        std::ifstream f(output_path() + (run > 0 ? "." + std::to_string(run) : ""), std::ios::binary);
+        ss << f.rdbuf();
+    }
     return ss.str();
 }
 
@@ -169,6 +202,16 @@ void MngFixture::TearDown()
             out = "...\n" + out.substr(out.size() - 4096);
         }
         std::cerr << "---- manager output (" << mng.output_path() << ") ----\n" << out;
+        std::ifstream f(mng.sim_output_path());
+        if (f) {
+            std::stringstream ss;
+            ss << f.rdbuf();
+            out = ss.str();
+            if (out.size() > 4096) {
+                out = "...\n" + out.substr(out.size() - 4096);
+            }
+            std::cerr << "---- simulators (" << mng.sim_output_path() << ") ----\n" << out;
+        }
     }
 }
 

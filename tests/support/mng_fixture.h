@@ -22,6 +22,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/sandbox.h"
 #include "tools/peer/peer.h"
+#include "tools/sim/sim.h"
 
 struct MngOptions {
     // The manager program; a missing one skips the test.
@@ -39,6 +40,10 @@ struct MngOptions {
     // Modules attached as peers before the manager starts (more attach on
     // first use of MngHarness::peer).
     std::vector<uint32_t> peers = {1, 2, 3, 4, 5, 6};
+    // When set, the module simulators (tools/sim/) drive those peers with
+    // this scenario, started just before the manager; unset, the peers answer
+    // only the rules a test gives them. The peers record every packet either way.
+    std::optional<SimScenario> sim;
     // Wait until the manager has attached its rings.
     bool wait_attached = true;
     std::chrono::milliseconds start_timeout{5000};
@@ -61,6 +66,10 @@ class MngHarness
     bool start(const MngOptions &opts = {});
     // SIGTERM, SIGKILL after the grace, then detach every peer. Idempotent.
     void stop();
+    // Stops the manager alone and starts it again on the files it left; the
+    // peers and simulators stay, as the other modules do on a receiver.
+    // Its output goes on in output() (one file per run).
+    bool restart();
 
     bool running() { return proc_.running(); }
     // Exit status (128 + signal when killed) once the manager ended within
@@ -72,15 +81,22 @@ class MngHarness
     pid_t pid() const { return proc_.pid(); }
     // The peer of module 1..6, attached on first use.
     Peer &peer(uint32_t mod_id);
+    // The simulators (MngOptions::sim), nullptr without them.
+    SimEngine *sim() { return sim_.get(); }
+    std::string sim_output_path() const { return sb_.root() + "/.run/sim.out"; }
 
     std::string output_path() const { return sb_.root() + "/.run/mng.out"; }
     std::string output() const;
 
   private:
     Sandbox sb_;
+    std::unique_ptr<SimEngine> sim_; // declared before the peers: they go first
     std::unique_ptr<Peer> peers_[7];
+    bool launch();
+
     ChildProcess proc_;
     MngOptions opts_;
+    int runs_ = 0;
 };
 
 class MngFixture : public ::testing::Test

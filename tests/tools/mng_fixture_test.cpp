@@ -147,9 +147,9 @@ TEST_F(MngStart, AttachesItsRingsInTheSandbox)
 }
 
 // mng-peers stands in for every module it is not told to skip: it answers
-// the manager's forwarded ask with result 1 under the ask's own command id,
-// leaves notifications unanswered, prints both directions, and stops on
-// SIGTERM.
+// an ask no simulator models with result 1 under the ask's own command id,
+// leaves notifications unanswered, prints both directions with --packets, and
+// stops on SIGTERM.
 class MngPeersTool : public MngFixture
 {
   protected:
@@ -160,7 +160,8 @@ TEST_F(MngPeersTool, AnswersTheManagerWithResultOneAndPrintsThePackets)
 {
     ChildProcess peers;
     std::string out = mng.root() + "/.run/peers.out";
-    ASSERT_EQ(peers.start(launched({std::string(MNG_BIN_DIR) + "/mng-peers", "--root", mng.root(), "--skip", "cgi"}),
+    ASSERT_EQ(peers.start(launched({std::string(MNG_BIN_DIR) + "/mng-peers", "--root", mng.root(), "--skip", "cgi",
+                                    "--packets"}),
                           sandbox_env(mng.root(), mng.sandbox().stub_dir()), mng.root(), out),
               "");
     Peer &cgi = mng.peer(VT_MOD_ID_CGI);
