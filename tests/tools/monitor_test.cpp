@@ -168,7 +168,8 @@ TEST(Monitor, ShowsTheStartUpAndAWebRequestEndToEnd)
 }
 
 // Filters by module and by command name (the answer to a named ask comes
-// too); the text form names both and shows the answer's field by name.
+// too); the text form names both, shows the answer's field by name and the
+// head of a long payload as hex.
 TEST(Monitor, FiltersByModuleAndCommand)
 {
     MngHarness mng;
@@ -184,18 +185,20 @@ TEST(Monitor, FiltersByModuleAndCommand)
     Peer &cgi = mng.peer(VT_MOD_ID_CGI);
     ASSERT_EQ(mng.peer(VT_MOD_ID_DSM).ask(3, 190), 0); // get_pdop_mask of dsm: another module
     ASSERT_EQ(cgi.ask(4, 2), 0);                       // another command
-    ASSERT_EQ(cgi.ask(5, 26), 0);
+    ASSERT_EQ(cgi.ask(5, 26, Bytes(100, 0xab)), 0);    // a query takes no parameter: the bytes are only shown
     ASSERT_TRUE(cgi.recv_cmd(48, 3000ms));
     mon.join();
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    std::istringstream in(r.out);
-    std::string first, second;
-    std::getline(in, first);
-    std::getline(in, second);
-    EXPECT_NE(first.find("cgi -> mng ask act_id=5 cmd_id=26 get_pdop_mask len=0"), std::string::npos) << r.out;
-    EXPECT_NE(second.find("mng -> cgi answer act_id=5 cmd_id=48 (answers 26 get_pdop_mask) len=1"), std::string::npos)
-        << r.out;
+    size_t ask = r.out.find("cgi -> mng ask act_id=5 cmd_id=26 get_pdop_mask len=100\n");
+    size_t answer = r.out.find("mng -> cgi answer act_id=5 cmd_id=48 (answers 26 get_pdop_mask) len=1\n");
+    EXPECT_NE(ask, std::string::npos) << r.out;
+    EXPECT_NE(answer, std::string::npos) << r.out;
+    EXPECT_LT(ask, answer) << r.out;
     EXPECT_NE(r.out.find("\n  value: "), std::string::npos) << r.out;
+    // A long payload without a layout: its head as hex, the rest counted.
+    EXPECT_NE(r.out.find("  hex 0030: ab"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("  hex 0040:"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  ... 36 more bytes\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("cmd_id=190"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("cmd_id=2 "), std::string::npos) << r.out;
 }

@@ -12,6 +12,8 @@ namespace
 // Asks remembered for pairing; a peer that never answers must not make the
 // monitor grow without end.
 constexpr size_t kPendingMax = 4096;
+// Payload bytes the text form shows as hex.
+constexpr size_t kHexShown = 64;
 
 std::string mod_name(uint32_t id)
 {
@@ -176,8 +178,17 @@ std::string monitor_text(const TraceRecord &r, const MonitorEntry &e)
     } else if (e.fields != nullptr) {
         out += fields_text(*e.fields, p.data.data());
     } else if (!p.data.empty()) {
-        std::string body = peer_format_packet("", p);
+        // A long payload shows its head only (--json carries all of it).
+        PeerPacket head = p;
+        if (head.data.size() > kHexShown) {
+            head.data.resize(kHexShown);
+            head.cmd_len = kHexShown;
+        }
+        std::string body = peer_format_packet("", head);
         out += body.substr(body.find('\n') + 1);
+        if (p.data.size() > kHexShown) {
+            out += "  ... " + std::to_string(p.data.size() - kHexShown) + " more bytes\n";
+        }
     }
     return out;
 }
