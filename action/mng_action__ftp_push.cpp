@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -311,8 +312,8 @@ int record_ftp_push_log(uint32_t channel, uint32_t result, const char *local_fil
             VT_LOG(VT_LOG_ERROR, "truncate ftp_push.log failure\n");
         }
     }
-    FILE *fp = fopen(path.c_str(), "ae");
-    if (fp == nullptr) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
         VT_LOG(VT_LOG_ERROR, "open ftp_push.log failure\n");
         return -1;
     }
@@ -341,8 +342,20 @@ int record_ftp_push_log(uint32_t channel, uint32_t result, const char *local_fil
     snprintf(line, sizeof(line), "%04d-%02d-%02d %02d:%02d:%02d     %50s     %10.2fKB     %3d     %14s\r\n",
              tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, name, kb,
              static_cast<int>(channel), kResultText[result]);
-    fputs(line, fp);
-    fclose(fp);
+    // One write of the whole line; a short one (a full disk) is cut back off,
+    // so the log never holds a torn line.
+    struct stat before {
+    };
+    const size_t len = strlen(line);
+    const bool sized = fstat(fd, &before) == 0;
+    const bool ok = sized && write(fd, line, len) == static_cast<ssize_t>(len);
+    if (!ok && sized) {
+        (void)!ftruncate(fd, before.st_size);
+    }
+    if (close(fd) != 0 || !ok) {
+        VT_LOG(VT_LOG_ERROR, "write ftp_push.log failure\n");
+        return -1;
+    }
     VT_LOG(VT_LOG_INFO, "\nftp push:\n%s\n", line);
     return 0;
 }

@@ -48,7 +48,8 @@ int file_to_mng_cmd__set_ftp_push_file__parser(const uint8_t *pkg);
 // the head is already running, -1 when the queue is empty.
 int mng_check_ftp_push();
 
-// Appends one line to the push log.
+// Appends one line to the push log; -1 (logged) when it cannot, the log then
+// left as it was (no torn line on a full disk).
 int record_ftp_push_log(uint32_t channel, uint32_t result, const char *local_file);
 
 // The push-failure alert, passed to the mail alerts as request 407.

@@ -8,7 +8,9 @@
 // the configuration file is valid JSON. Meanwhile gnss publishes raw at 50 Hz
 // with positions (gga, blh) at 10 Hz and dsm publishes rtk, to dsm ports
 // subscribed at several rates: every sample must reach every port it is due
-// for exactly once and no other. Prints the counts; exit 1 on a fault.
+// for exactly once and no other. Then, in a second manager, owners that answer
+// late on purpose (SOAK_LATE_ROUNDS rounds, default 3): no late answer may
+// complete another request. Prints the counts; exit 1 on a fault.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <jansson.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <regex>
 #include <signal.h>
@@ -246,6 +249,78 @@ long cpu_ticks(pid_t pid)
         }
     }
     return utime + stime;
+}
+
+// Owners that answer late on purpose, in a manager of its own: each round cgi
+// sends a batch of PDOP settings that gnss leaves unanswered until they are
+// failed at their deadline; a second batch then takes the freed action
+// records. gnss answers every ask of the first batch "refused" and only then
+// every ask of the second "accepted". A second-batch request that hears
+// "refused" was completed by an answer meant for another request: a wrong
+// match. Returns 0 when every second-batch request heard its own answer once.
+int late_owner_rounds(int rounds)
+{
+    constexpr int kBatch = 20;
+    MngHarness mng;
+    MngOptions opts;
+    opts.config = factory_config([](json_t *r) { json_object_set_new(r, "LogLevel", json_string("error")); });
+    if (!mng.start(opts)) {
+        fprintf(stderr, "late owners: manager did not start\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(1500ms);
+    Peer &gnss = mng.peer(VT_MOD_ID_GNSS);
+    Peer &cgi = mng.peer(VT_MOD_ID_CGI);
+    uint32_t act = 1;
+    long wrong = 0, lost = 0, late_sent = 0;
+    auto batch = [&](std::vector<uint32_t> *cgi_acts, std::vector<uint32_t> *gnss_acts) {
+        gnss.clear(); // the start-up's own PDOP setting is not one of ours
+        for (int i = 0; i < kBatch; ++i) {
+            cgi_acts->push_back(act);
+            cgi.ask(act++, 25, Payload().u8(static_cast<uint8_t>(5 + i % 10)));
+        }
+        for (int i = 0; i < kBatch; ++i) {
+            if (std::optional<PeerPacket> a = gnss.recv_cmd(44, 3000ms)) {
+                gnss_acts->push_back(a->act_id);
+            }
+        }
+    };
+    auto answer_of = [&](uint32_t cgi_act, std::chrono::milliseconds within) {
+        std::optional<PeerPacket> a =
+            cgi.recv_if([cgi_act](const PeerPacket &p) { return p.cmd_id == 105 && p.act_id == cgi_act; }, within);
+        return a ? std::optional<uint32_t>(a->word(0)) : std::nullopt;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        std::vector<uint32_t> first_cgi, first_gnss, second_cgi, second_gnss;
+        batch(&first_cgi, &first_gnss);
+        for (uint32_t a : first_cgi) {
+            std::optional<uint32_t> result = answer_of(a, 12000ms);
+            if (result != 3u && ++lost <= 5) { // failed at the deadline
+                printf("late owners: round %d, first batch, request %u: %s\n", r, a,
+                       result ? ("answered " + std::to_string(*result)).c_str() : "no answer");
+            }
+        }
+        batch(&second_cgi, &second_gnss);
+        for (uint32_t id : first_gnss) {
+            late_sent += gnss.answer(id, 3, Payload().u32(2)) == 0 ? 1 : 0;
+        }
+        std::this_thread::sleep_for(300ms);
+        for (uint32_t id : second_gnss) {
+            gnss.answer(id, 3, Payload().u32(1));
+        }
+        for (uint32_t a : second_cgi) {
+            std::optional<uint32_t> result = answer_of(a, 3000ms);
+            wrong += result == 2u ? 1 : 0;
+            if (!result && ++lost <= 5) {
+                printf("late owners: round %d, second batch, request %u: no answer\n", r, a);
+            }
+        }
+    }
+    mng.stop();
+    printf("late owners: %d rounds, %ld late answers; answers matched to the wrong request: %ld, requests not "
+           "answered as due: %ld\n",
+           rounds, late_sent, wrong, lost);
+    return wrong == 0 && lost == 0 ? 0 : 1;
 }
 } // namespace
 
@@ -634,6 +709,8 @@ int main()
             printf("  logged %ld x: %s\n", by_count[i].first, by_count[i].second.c_str());
         }
     }
+    const char *late_env = getenv("SOAK_LATE_ROUNDS");
+    ok = late_owner_rounds(late_env != nullptr ? atoi(late_env) : 3) == 0 && ok;
     printf("%s\n", ok ? "SOAK PASSED" : "SOAK FAILED");
     return ok ? 0 : 1;
 }

@@ -22,6 +22,9 @@ struct action_pool {
     uint32_t in_use;
 };
 action_pool g_pool = {};
+uint32_t g_life = 0;
+
+static_assert(vt_act_id_slot(VT_ACT_ID_NONE) >= VT_ACT_POOL_MAX, "no record can be handed out as VT_ACT_ID_NONE");
 
 struct type_table {
     vt_action_type *types;
@@ -32,6 +35,24 @@ type_table g_types = {};
 vt_action *record(uint32_t i)
 {
     return reinterpret_cast<vt_action *>(g_pool.records + static_cast<size_t>(i) * g_pool.size);
+}
+
+// Says why an answer's id names no action: a record serving another use, a
+// free one, an id of a previous run, or no record at all.
+void log_stale_answer(uint32_t act_id, uint32_t cmd_id, uint32_t from_mod)
+{
+    const uint32_t slot = vt_act_id_slot(act_id);
+    if (g_pool.records == nullptr || slot >= g_pool.num) {
+        VT_LOG(VT_LOG_ERROR, "answer cmd %u from module %u dropped: action id 0x%x names no record\n", cmd_id, from_mod,
+               act_id);
+        return;
+    }
+    const vt_action *now = record(slot);
+    const char *why = vt_act_id_life(act_id) != g_life ? "an id of a previous run of the manager"
+                      : now->in_use != 0               ? "a late answer, the record serves another action now"
+                                                       : "a late answer, the record is free";
+    VT_LOG(VT_LOG_ERROR, "answer cmd %u from module %u for action 0x%x dropped: %s (record %u: 0x%x, %s)\n", cmd_id,
+           from_mod, act_id, why, slot, now->act_id, now->in_use != 0 ? "in use" : "free");
 }
 
 // Common checks of the type registry; `fatal` ends the process on misuse.
@@ -68,6 +89,11 @@ int vt_action_list_init(uint32_t action_num, uint32_t action_size)
                static_cast<int>(action_size));
         return 0;
     }
+    if (action_num > VT_ACT_POOL_MAX) {
+        VT_LOG(VT_LOG_ERROR, "action_num(%u) above %u: action ids hold a 9-bit slot\n", action_num,
+               static_cast<unsigned>(VT_ACT_POOL_MAX));
+        return -1;
+    }
     uint32_t size = (action_size + 3u) & ~3u;
     if (size < sizeof(vt_action) + 4) {
         size = sizeof(vt_action) + 4;
@@ -84,8 +110,11 @@ int vt_action_list_init(uint32_t action_num, uint32_t action_size)
         return -1;
     }
     g_pool = {mem, action_num, size, list, 0};
+    // Each record's id starts one generation before 0, so its first use is
+    // generation 0: a fresh pool hands out 0, 1, 2 ... in the first life.
     for (uint32_t i = 0; i < action_num; ++i) {
-        record(i)->act_id = i;
+        record(i)->act_id = vt_act_id_make(g_life, VT_ACT_GEN_MASK, i);
+        record(i)->in_use = 0;
     }
     return 0;
 }
@@ -107,7 +136,7 @@ int vt_action_allocate(vt_action **act)
     } else {
         ++g_pool.in_use;
     }
-    a->act_id = idx;
+    a->act_id = vt_act_id_make(g_life, vt_act_id_gen(a->act_id) + 1, idx);
     time_get_systime(&a->alloc_time);
     a->in_use = 1;
     a->ask_mods = 0;
@@ -121,8 +150,9 @@ int vt_action_free(vt_action *act)
         VT_LOG(VT_LOG_DEBUG, "point == null ! >> err");
         return -1;
     }
-    if (g_pool.free_list == nullptr || act->act_id >= g_pool.num || record(act->act_id) != act ||
-        common_list_item_free(g_pool.free_list, act->act_id) != 0) {
+    const uint32_t slot = vt_act_id_slot(act->act_id);
+    if (g_pool.free_list == nullptr || slot >= g_pool.num || record(slot) != act ||
+        common_list_item_free(g_pool.free_list, slot) != 0) {
         VT_LOG(VT_LOG_DEBUG, "common_list_item_free[0x%x][%d] > err \n", static_cast<unsigned>(act->act_id),
                static_cast<int>(act->act_id));
         return -1;
@@ -134,11 +164,23 @@ int vt_action_free(vt_action *act)
 
 int vt_action_get(uint32_t act_id, vt_action **act)
 {
-    if (act == nullptr || g_pool.records == nullptr || act_id >= g_pool.num || record(act_id)->in_use == 0) {
+    const uint32_t slot = vt_act_id_slot(act_id);
+    if (act == nullptr || g_pool.records == nullptr || slot >= g_pool.num || record(slot)->in_use == 0 ||
+        record(slot)->act_id != act_id) {
         return -1;
     }
-    *act = record(act_id);
+    *act = record(slot);
     return 0;
+}
+
+void vt_action_set_life(uint32_t life)
+{
+    g_life = life & VT_ACT_LIFE_MASK;
+}
+
+uint32_t vt_action_life()
+{
+    return g_life;
 }
 
 uint32_t vt_action_in_use_count()
@@ -224,8 +266,8 @@ int do_module_answer_cmd(const uint8_t *pkg, uint32_t from_mod)
     }
     vt_action *act = nullptr;
     if (vt_action_get(act_id, &act) != 0) {
-        VT_LOG(VT_LOG_ERROR, "vt_action_get error: uActionId = %d, cmdId = %d\n", static_cast<int>(act_id),
-               static_cast<int>(cmd_id));
+        VT_LOG(VT_LOG_ERROR, "vt_action_get error: uActionId = %u, cmdId = %u\n", act_id, cmd_id);
+        log_stale_answer(act_id, cmd_id, from_mod);
         return -1;
     }
     if (act->in_use == 0) {
@@ -302,6 +344,7 @@ void vt_action_reset()
         common_list_free(g_pool.free_list);
     }
     g_pool = {};
+    g_life = 0;
     vt_action_type_reset();
 }
 

@@ -14,6 +14,12 @@ namespace
 vt_eps g_mng_eps[VT_MOD_NUM] = {};
 vt_eps g_mod_eps = {};
 bool g_foreign_hold_logged[VT_MOD_NUM] = {}; // a ready flag held at 0 by another process
+// The slot the manager has taken on each inbound ring. Release follows this
+// record, not the shared ready flag: a module process that restarts stores 1
+// in that flag when it attaches, and if that happens while the manager handles
+// a packet, a release that trusted the flag would leave the packet in the ring
+// to be handled a second time.
+bool g_mng_taken[VT_MOD_NUM] = {};
 
 int attach_ring(int proj, vt_eps_ring **ring)
 {
@@ -114,6 +120,7 @@ int vt_eps_init(uint32_t uModId, vt_eps *eps)
 int vt_mng_eps_init()
 {
     for (uint32_t id = 1; id <= VT_MOD_ID_MAX; ++id) {
+        g_mng_taken[id] = false;
         if (vt_eps_init(id, &g_mng_eps[id]) != 0) {
             return -1;
         }
@@ -193,6 +200,7 @@ int vt_mng_recv_pkg(const uint8_t **pkg, uint32_t *uModId)
         }
         g_foreign_hold_logged[id] = false;
         if (vt_ring_recv(ring, pkg) == 0) {
+            g_mng_taken[id] = true;
             *uModId = id;
             vt_trace_packet(VT_TRACE_IN, id, *pkg);
             return 0;
@@ -204,9 +212,14 @@ int vt_mng_recv_pkg(const uint8_t **pkg, uint32_t *uModId)
 int vt_mng_release_pkg(uint32_t uModId)
 {
     vt_eps *eps = vt_mng_eps(uModId);
-    if (eps != nullptr) {
-        vt_ring_release(eps->to_mng);
+    if (eps == nullptr || !g_mng_taken[uModId]) {
+        return 0;
     }
+    g_mng_taken[uModId] = false;
+    vt_eps_ring *ring = eps->to_mng;
+    uint32_t rd = ring->rd_sp.load(std::memory_order_relaxed);
+    ring->rd_sp.store((rd + 1) & VT_EPS_SLOT_MASK, std::memory_order_release);
+    ring->ready.store(1, std::memory_order_release);
     return 0;
 }
 
@@ -237,6 +250,9 @@ void vt_eps_detach_all()
 {
     for (vt_eps &e : g_mng_eps) {
         detach(e);
+    }
+    for (bool &t : g_mng_taken) {
+        t = false;
     }
     detach(g_mod_eps);
     vt_trace_detach();

@@ -8,8 +8,9 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module.h"
 #include "framework/vt_share_data.h"
-#include "sys/sys_hw_desc.h"
 #include "mng/mng_init.h"
+#include "mng/mng_life.h"
+#include "sys/sys_hw_desc.h"
 
 namespace
 {
@@ -37,6 +38,8 @@ int main(int argc, char **argv)
     }
 
     share_data_area_init();
+    vt_action_set_life(mng_life_next());
+    VT_LOG(VT_LOG_INFO, "action ids of this run carry life %u\n", vt_action_life());
     if (module_init(0, MNG_CMD_PARSER_NUM, MNG_ACTION_TYPE_NUM, VT_MNG_ACTION_SIZE) != 0) {
         VT_LOG(VT_LOG_ERROR, "module_init error\n");
         exit(-1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -14,6 +15,25 @@
 
 namespace
 {
+// Writes `text` to a temporary file beside `path`, syncs it and renames it over
+// `path`: a failed write (a full disk) leaves the previous file whole.
+int replace_file(const std::string &path, const std::string &text)
+{
+    const std::string tmp = path + ".tmp";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(tmp.c_str(), path.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return -1;
+    }
+    return 0;
+}
+
 const char kWebConf[] = "/data/web/config/lighttpd.conf";
 const char kWebScript[] = "/data/app/scripts/web.sh";
 const char kFtpConf[] = "/data/config/vsftpd.conf";
@@ -76,11 +96,8 @@ int create_ftp_config_file(int anonymous, const char *root_dir, int max_clients,
         VT_LOG(VT_LOG_ERROR, "ftp root directory holds a line break\n");
         return -1;
     }
-    FILE *fp = fopen(vt_path(kFtpConf).c_str(), "we");
-    if (fp == nullptr) {
-        perror("fopen");
-        return -1;
-    }
+    std::string text =
+        anonymous == 1 ? "anonymous_enable=yes\nlocal_enable=no\n" : "anonymous_enable=no\nlocal_enable=yes\n";
     static const char *const kFixed[] = {
         "write_enable=yes",
         "local_umask=022",
@@ -93,22 +110,16 @@ int create_ftp_config_file(int anonymous, const char *root_dir, int max_clients,
         "xferlog_file=/var/log/vsftpd.log",
         "listen=YES",
     };
-    if (anonymous == 1) {
-        fputs("anonymous_enable=yes\nlocal_enable=no\n", fp);
-    } else {
-        fputs("anonymous_enable=no\nlocal_enable=yes\n", fp);
-    }
     for (const char *line : kFixed) {
-        fprintf(fp, "%s\n", line);
+        text += std::string(line) + "\n";
     }
-    fprintf(fp, "local_root=%s\n", root_dir);
-    fprintf(fp, "max_clients=%d\n", std::min(max_clients, static_cast<int>(FTP_MAX_CLIENTS)));
-    fprintf(fp, "anon_max_rate=%d\n", max_rate);
-    fprintf(fp, "local_max_rate=%d\n", max_rate);
-    fputs("chroot_local_user=no\n", fp);
-    bool ok = ferror(fp) == 0;
-    if (fclose(fp) != 0 || !ok) {
-        perror("fclose");
+    text += std::string("local_root=") + root_dir + "\n";
+    text += "max_clients=" + std::to_string(std::min(max_clients, static_cast<int>(FTP_MAX_CLIENTS))) + "\n";
+    text += "anon_max_rate=" + std::to_string(max_rate) + "\n";
+    text += "local_max_rate=" + std::to_string(max_rate) + "\n";
+    text += "chroot_local_user=no\n";
+    if (replace_file(vt_path(kFtpConf), text) != 0) {
+        perror("write vsftpd.conf");
         return -1;
     }
     return 0;

@@ -1,6 +1,8 @@
 // The web family's forwarded rows that do not wait a single span: the real
 // table registered, each request left unanswered on the substitute clock,
-// and the tick at which the requester gets its failure answer.
+// and the tick at which the requester gets its failure answer. Also owner
+// answers that come late or twice: each request is answered once, by the
+// answer to its own ask.
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "cmd_parsers/req_tables.h"
 #include "conf/conf_accessors.h"
 #include "conf/conf_file.h"
+#include "framework/vt_action.h"
 #include "framework/vt_action_types.h"
 #include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
@@ -163,5 +166,94 @@ TEST_F(CgiWaits, SensorQueriesAnswerAtTheirDeadline)
     EXPECT_EQ(got.first, 117u);
     EXPECT_EQ(got.second, 0u);
     EXPECT_EQ(vt_action_in_use_count(), 0u);
+}
+// gnss stays silent, the web request is failed at its deadline and the next
+// one takes the freed action record. gnss's late answer to the first ask must
+// not complete the second request, whatever it says.
+TEST_F(CgiWaits, LateOwnerAnswerDoesNotCompleteTheRequestThatReusedItsAction)
+{
+    struct Case {
+        uint32_t late_result;
+        char first, second; // the two PDOP masks asked for
+    } cases[] = {{2, 12, 7}, {1, 13, 8}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.late_result);
+        LogCapture log;
+        int32_t stored = 0;
+        ASSERT_EQ(conf_get_pdop_mask(&stored), 0);
+        ask_bytes(100, 25, std::string(1, c.first));
+        std::optional<vt_cmd_pkg> first = ring_take(peer[1].to_mod);
+        ASSERT_TRUE(first && first->cmd_id == 44);
+        std::pair<uint32_t, uint32_t> got;
+        ASSERT_GT(ticks_until_answer(200, &got), 0);
+        EXPECT_EQ(got, (std::pair<uint32_t, uint32_t>{105, 3}));
+
+        ask_bytes(101, 25, std::string(1, c.second));
+        std::optional<vt_cmd_pkg> second = ring_take(peer[1].to_mod);
+        ASSERT_TRUE(second && second->cmd_id == 44);
+        EXPECT_EQ(vt_act_id_slot(second->act_id), vt_act_id_slot(first->act_id)); // the record is reused
+        EXPECT_NE(second->act_id, first->act_id);
+
+        vt_cmd_pkg late = make_pkg(VT_CMD_TYPE_ANSWER, first->act_id, 3, std::string("\0\0\0\0", 4));
+        std::memcpy(late.cmd_dat, &c.late_result, 4);
+        ASSERT_EQ(vt_ring_send(peer[1].to_mng, &late), 0);
+        pump();
+        EXPECT_FALSE(recv(6)) << "the late answer completed the second request";
+        int32_t now = 0;
+        ASSERT_EQ(conf_get_pdop_mask(&now), 0);
+        EXPECT_EQ(now, stored);
+        EXPECT_TRUE(log.contains("the record serves another action now"));
+
+        vt_cmd_pkg own = make_pkg(VT_CMD_TYPE_ANSWER, second->act_id, 3, std::string("\1\0\0\0", 4));
+        ASSERT_EQ(vt_ring_send(peer[1].to_mng, &own), 0);
+        pump();
+        EXPECT_EQ(recv(6), (std::pair<uint32_t, uint32_t>{105, 1}));
+        ASSERT_EQ(conf_get_pdop_mask(&now), 0);
+        EXPECT_EQ(now, c.second);
+    }
+}
+
+// gnss answers an ask and its process dies before releasing the slot. The
+// restarted process attaches the same rings (the manager's attach keeps the
+// indexes), finds that ask again and answers it a second time. Actions that
+// wait on gnss stay armed across the restart: the new process's answers, or
+// their deadlines, end them. Each web request is answered once, by its own ask.
+TEST_F(CgiWaits, RestartedOwnerAnsweringAnAskAgainCompletesNothingTwice)
+{
+    LogCapture log;
+    ask_bytes(100, 25, std::string(1, 12));
+    const uint8_t *slot = nullptr;
+    ASSERT_EQ(vt_ring_recv(peer[1].to_mod, &slot), 0); // taken, never released
+    uint32_t first_act = 0;
+    std::memcpy(&first_act, slot + 4, 4);
+    vt_cmd_pkg yes = make_pkg(VT_CMD_TYPE_ANSWER, first_act, 3, std::string("\1\0\0\0", 4));
+    ASSERT_EQ(vt_ring_send(peer[1].to_mng, &yes), 0);
+    pump();
+    EXPECT_EQ(recv(6), (std::pair<uint32_t, uint32_t>{105, 1}));
+
+    shmdt(peer[1].to_mng); // gnss dies holding its slot
+    shmdt(peer[1].to_mod);
+    ask_bytes(101, 25, std::string(1, 7)); // waits on gnss meanwhile
+    ASSERT_EQ(vt_eps_init(1, &peer[1]), 0);
+    EXPECT_EQ(vt_ring_depth(peer[1].to_mod), 2u);
+
+    std::optional<vt_cmd_pkg> again = ring_take(peer[1].to_mod);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->act_id, first_act);
+    vt_cmd_pkg twice = make_pkg(VT_CMD_TYPE_ANSWER, again->act_id, 3, std::string("\1\0\0\0", 4));
+    ASSERT_EQ(vt_ring_send(peer[1].to_mng, &twice), 0);
+    pump();
+    EXPECT_FALSE(recv(6)) << "a second answer to the first ask completed the second request";
+
+    std::optional<vt_cmd_pkg> second = ring_take(peer[1].to_mod);
+    ASSERT_TRUE(second && second->cmd_dat[0] == 7);
+    vt_cmd_pkg no = make_pkg(VT_CMD_TYPE_ANSWER, second->act_id, 3, std::string("\2\0\0\0", 4));
+    ASSERT_EQ(vt_ring_send(peer[1].to_mng, &no), 0);
+    pump();
+    EXPECT_EQ(recv(6), (std::pair<uint32_t, uint32_t>{105, 2}));
+    EXPECT_FALSE(recv(6));
+    int32_t mask = 0;
+    ASSERT_EQ(conf_get_pdop_mask(&mask), 0);
+    EXPECT_EQ(mask, 12);
 }
 } // namespace

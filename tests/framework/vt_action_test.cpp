@@ -218,10 +218,64 @@ TEST_F(ActionTest, PoolReusesReleasedIdAndRefusesThe351st)
     ASSERT_EQ(vt_action_free(acts[5]), 0);
     EXPECT_EQ(vt_action_free(acts[5]), -1);
     ASSERT_EQ(vt_action_allocate(&extra), 0);
-    EXPECT_EQ(extra->act_id, 5u);
+    // The record released last comes back first, under a new id.
+    EXPECT_EQ(extra, acts[5]);
+    EXPECT_EQ(vt_act_id_slot(extra->act_id), 5u);
+    EXPECT_NE(extra->act_id, 5u);
     vt_action *got = nullptr;
-    EXPECT_EQ(vt_action_get(5, &got), 0);
+    EXPECT_EQ(vt_action_get(5, &got), -1);
+    EXPECT_EQ(vt_action_get(extra->act_id, &got), 0);
+    EXPECT_EQ(got, extra);
+    EXPECT_EQ(vt_action_get(6, &got), 0);
     EXPECT_EQ(vt_action_get(350, &got), -1);
+}
+
+// Ids are never VT_ACT_ID_NONE, whatever the run and however often a record
+// is reused; a pool too large for the id's slot field is refused.
+TEST_F(ActionTest, IdsAvoidNoneInEveryRunAndGeneration)
+{
+    vt_action_set_life(VT_ACT_LIFE_MASK); // the run whose ids come closest
+    EXPECT_EQ(vt_action_list_init(VT_ACT_POOL_MAX + 1, VT_MNG_ACTION_SIZE), -1);
+    ASSERT_EQ(vt_action_list_init(VT_ACT_POOL_MAX, VT_MNG_ACTION_SIZE), 0);
+    std::vector<vt_action *> acts(VT_ACT_POOL_MAX);
+    for (vt_action *&a : acts) {
+        ASSERT_EQ(vt_action_allocate(&a), 0);
+        ASSERT_NE(a->act_id, VT_ACT_ID_NONE);
+    }
+    vt_action *last = acts.back();
+    const uint32_t first_id = last->act_id;
+    for (uint32_t use = 1; use <= VT_ACT_GEN_MASK + 1; ++use) {
+        ASSERT_EQ(vt_action_free(last), 0);
+        ASSERT_EQ(vt_action_allocate(&last), 0);
+        ASSERT_NE(last->act_id, VT_ACT_ID_NONE) << use;
+        ASSERT_EQ(last->act_id == first_id, use == VT_ACT_GEN_MASK + 1) << use; // the generation wraps only here
+    }
+}
+
+// A new run of the manager hands out ids that no id of the previous run
+// equals, though its records are used in the same order: an answer to the
+// previous run's action finds nothing.
+TEST_F(ActionTest, AnswerToAnActionOfThePreviousRunIsDropped)
+{
+    LogCapture log;
+    vt_action *old_act = nullptr;
+    ASSERT_EQ(vt_action_start(kType, 1, 1, 80, &old_act), 0);
+    const uint32_t old_id = old_act->act_id;
+    vt_action_set_life(vt_action_life() + 1);
+    ASSERT_EQ(vt_outtime_list_init(300, 300), 0);
+    ASSERT_EQ(vt_action_list_init(350, VT_MNG_ACTION_SIZE), 0);
+    vt_action *act = nullptr;
+    ASSERT_EQ(vt_action_start(kType, 1, 1, 80, &act), 0);
+    vt_action_note_ask(act->act_id, 3);
+    EXPECT_EQ(vt_act_id_slot(act->act_id), vt_act_id_slot(old_id));
+    EXPECT_NE(act->act_id, old_id);
+    vt_cmd_pkg stale = make_pkg(VT_CMD_TYPE_ANSWER, old_id, 12345);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&stale), 3), -1);
+    EXPECT_EQ(g_answers, 0);
+    EXPECT_TRUE(log.contains("an id of a previous run of the manager"));
+    vt_cmd_pkg good = make_pkg(VT_CMD_TYPE_ANSWER, act->act_id, 12345);
+    EXPECT_EQ(do_module_answer_cmd(reinterpret_cast<const uint8_t *>(&good), 3), 0);
+    EXPECT_EQ(g_answers, 1);
 }
 
 TEST_F(ActionTest, AnswersMatchByActIdFromTheModuleAsked)

@@ -103,6 +103,38 @@ TEST_F(EpsTest, RestartWhilePeerStaysAttachedKeepsQueuedPackets)
     shmdt(fresh.to_mod);
 }
 
+// A module process that restarts stores 1 in the ready flag of its ring to the
+// manager when it attaches. If that happens while the manager handles a packet
+// of that ring, the manager's release still moves past the packet: it is
+// handled once, and the next packet is the one after it.
+TEST_F(EpsTest, PeerReattachingWhileManagerHoldsAPacketDoesNotMakeItComeAgain)
+{
+    ASSERT_EQ(vt_middle_init(0), 0);
+    vt_eps gnss{};
+    ASSERT_EQ(vt_eps_init(1, &gnss), 0);
+    for (uint32_t act = 1; act <= 2; ++act) {
+        vt_cmd_pkg p = make_pkg(VT_CMD_TYPE_ASK, act, 10);
+        ASSERT_EQ(vt_eps_snd_pkg(&gnss, &p), 0);
+    }
+    const uint8_t *pkg = nullptr;
+    uint32_t mod = 0;
+    ASSERT_EQ(vt_mng_recv_pkg(&pkg, &mod), 0);
+    EXPECT_EQ(reinterpret_cast<const vt_cmd_pkg *>(pkg)->act_id, 1u);
+    shmdt(gnss.to_mng); // gnss restarts meanwhile
+    shmdt(gnss.to_mod);
+    ASSERT_EQ(vt_eps_init(1, &gnss), 0);
+    EXPECT_EQ(vt_mng_release_pkg(mod), 0);
+
+    std::vector<uint32_t> acts;
+    while (vt_mng_recv_pkg(&pkg, &mod) == 0) {
+        acts.push_back(reinterpret_cast<const vt_cmd_pkg *>(pkg)->act_id);
+        vt_mng_release_pkg(mod);
+    }
+    EXPECT_EQ(acts, (std::vector<uint32_t>{2}));
+    shmdt(gnss.to_mng);
+    shmdt(gnss.to_mod);
+}
+
 TEST_F(EpsTest, SendCopiesOnlyHeaderAndData)
 {
     ASSERT_EQ(vt_module_cmd_init(0), 0);

@@ -209,16 +209,20 @@ TEST_F(ModuleTest, AnswerIsAcceptedOnlyFromTheModulesAskedBySender)
                              " from module 6 dropped: its asks went to modules 1,2"));
     EXPECT_TRUE(log.contains("from module 3 dropped: its asks went to modules 1,2"));
     EXPECT_TRUE(log.contains("from module 1 dropped: its asks went to modules none"));
-    // A freed and reused record forgets whom its former life asked.
+    // A freed and reused record gets a new id and forgets whom its former
+    // use asked: neither the old id nor the new one is answered by gnss.
     uint32_t id = asked->act_id;
     ASSERT_EQ(vt_action_free(asked), 0);
     vt_action *again = nullptr;
     ASSERT_EQ(vt_action_start(44, 0, VT_ACT_ID_NONE, 80, &again), 0);
-    ASSERT_EQ(again->act_id, id);
-    vt_cmd_pkg late = make_pkg(VT_CMD_TYPE_ANSWER, id, 44, "\x01");
-    ASSERT_EQ(vt_eps_snd_pkg(&gnss, &late), 0);
-    EXPECT_EQ(module_run_pass(), 0);
-    EXPECT_EQ(g_answered, 3);
+    ASSERT_EQ(again, asked);
+    ASSERT_NE(again->act_id, id);
+    for (uint32_t act_id : {id, again->act_id}) {
+        vt_cmd_pkg late = make_pkg(VT_CMD_TYPE_ANSWER, act_id, 44, "\x01");
+        ASSERT_EQ(vt_eps_snd_pkg(&gnss, &late), 0);
+        EXPECT_EQ(module_run_pass(), 0);
+        EXPECT_EQ(g_answered, 3);
+    }
     for (vt_eps *e : {&gnss, &dsm, &misc}) {
         shmdt(e->to_mng);
         shmdt(e->to_mod);

@@ -112,9 +112,14 @@ bool MngHarness::start(const MngOptions &opts)
     return launch();
 }
 
-bool MngHarness::restart()
+void MngHarness::stop_manager()
 {
     proc_.stop(opts_.stop_grace);
+}
+
+bool MngHarness::restart()
+{
+    stop_manager();
     ++runs_;
     return launch();
 }

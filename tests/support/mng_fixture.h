@@ -66,6 +66,9 @@ class MngHarness
     bool start(const MngOptions &opts = {});
     // SIGTERM, SIGKILL after the grace, then detach every peer. Idempotent.
     void stop();
+    // Stops the manager alone; the peers stay attached and what the rings
+    // hold stays there (restart() then starts it again).
+    void stop_manager();
     // Stops the manager alone and starts it again on the files it left; the
     // peers and simulators stay, as the other modules do on a receiver.
     // Its output goes on in output() (one file per run).
