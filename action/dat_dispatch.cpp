@@ -13,9 +13,12 @@
 
 namespace
 {
-// Per module id the due count and the due flags by minor id.
+// Per module id the due count and the due flags by minor id; hi is one past
+// the highest flag set, so that clearing a module touches only those words
+// (a 50 Hz raw sample to 36 ports used to clear 400 bytes per module).
 struct dispatch_marks {
     uint32_t cnt[VT_MOD_NUM];
+    uint32_t hi[VT_MOD_NUM];
     uint32_t flags[VT_MOD_NUM][DAT_MINOR_MAX];
 };
 dispatch_marks s_pub_marks;  // samples on the publish action
@@ -25,16 +28,37 @@ dispatch_marks s_misc_marks; // correction data from misc
 bool s_search_first_blh = true;
 bool s_search_sv_pending = true;
 
+void mark(dispatch_marks &m, uint32_t mod, uint32_t minor)
+{
+    m.flags[mod][minor] = 1;
+    m.hi[mod] = std::max(m.hi[mod], minor + 1);
+}
+
 void clear_module(dispatch_marks &m, uint32_t mod)
 {
     m.cnt[mod] = 0;
-    std::memset(m.flags[mod], 0, sizeof(m.flags[mod]));
+    std::memset(m.flags[mod], 0, sizeof(uint32_t) * m.hi[mod]);
+    m.hi[mod] = 0;
 }
 
-bool due(const DAT_REQ_STRUCT *r, uint32_t seq)
+// Whether sample `seq` is due for a requester. Requesters mostly share a few
+// divisors, so the last divisor's remainder is kept: one division per run of
+// equal divisors instead of one per requester.
+struct due_memo {
+    uint32_t cnt = 0;
+    bool due = false;
+};
+
+bool due(const DAT_REQ_STRUCT *r, uint32_t seq, due_memo &memo)
 {
-    return r->m_cnt != 0 && seq % r->m_cnt == 0 && r->m_major_id >= 1 && r->m_major_id <= VT_MOD_ID_MAX &&
-           r->m_minor_id < DAT_MINOR_MAX;
+    if (r->m_cnt == 0 || r->m_major_id < 1 || r->m_major_id > VT_MOD_ID_MAX || r->m_minor_id >= DAT_MINOR_MAX) {
+        return false;
+    }
+    if (r->m_cnt != memo.cnt) {
+        memo.cnt = r->m_cnt;
+        memo.due = seq % memo.cnt == 0;
+    }
+    return memo.due;
 }
 
 // The packet is built in place behind the header and sent as an ask without action.
@@ -152,10 +176,11 @@ int dispatch_dat(uint32_t uDatId, const dat_sample *sample)
         return -1;
     }
     const DAT_SRC_STRUCT *src = dat_src_get(uDatId);
+    due_memo memo;
     for (const DAT_REQ_STRUCT *r = dat_src_first(src); r != nullptr; r = dat_src_next(r)) {
-        if (due(r, sample->seq)) {
+        if (due(r, sample->seq, memo)) {
             ++s_pub_marks.cnt[r->m_major_id];
-            s_pub_marks.flags[r->m_major_id][r->m_minor_id] = 1;
+            mark(s_pub_marks, r->m_major_id, r->m_minor_id);
         }
     }
     for (uint32_t m = 1; m <= VT_MOD_ID_MAX; ++m) {
@@ -233,12 +258,13 @@ int pub_dat_mod_from_misc(uint32_t uModId, uint32_t uDatId, const dat_sample *sa
         VT_LOG(VT_LOG_ERROR, "cur = VT_NULL\n");
     }
     bool own = uModId >= 1 && uModId <= VT_MOD_ID_MAX;
+    due_memo memo;
     for (; cur != nullptr; cur = dat_src_next(cur)) {
-        if (due(cur, sample->seq)) {
+        if (due(cur, sample->seq, memo)) {
             ++s_misc_marks.cnt[cur->m_major_id];
-            s_misc_marks.flags[cur->m_major_id][cur->m_minor_id] = 1;
+            mark(s_misc_marks, cur->m_major_id, cur->m_minor_id);
             if (own) {
-                s_misc_marks.flags[uModId][cur->m_minor_id] = 1;
+                mark(s_misc_marks, uModId, cur->m_minor_id);
             }
         }
     }

@@ -1,15 +1,19 @@
 // Saving and loading the factory configuration. The crash-safe save (backup
 // link, temporary file, fsync, rename, directory fsync) beside what a user
 // would write without thinking about crashes: a bare json_dump_file of the
-// same tree over the file. Also the load (parse and validation) of the file.
-// Prints the ratio of the crash-safe save to the bare dump. Then the cost of
+// same tree over the file, and what the same user would write for the same
+// durability: json_dump_file to a temporary file, fsync, rename, fsync of the
+// directory (no backup). Also the load (parse and validation) of the file.
+// Prints the ratio of the crash-safe save to the bare dump and to the durable dump. Then the cost of
 // one read of a setting beside a hand-written lookup of the same member.
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "conf/conf_access.h"
 #include "conf/conf_accessors.h"
@@ -60,6 +64,31 @@ void BM_BareJsonDumpFile(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareJsonDumpFile)->Unit(benchmark::kMicrosecond);
+
+void BM_DurableJsonDumpFile(benchmark::State &state)
+{
+    std::string path = sandbox().path(kCfg);
+    std::string tmp = path + ".tmp";
+    std::string dir = path.substr(0, path.rfind('/'));
+    for (auto _ : state) {
+        bool ok = json_dump_file(conf_get_root_config(), tmp.c_str(), CONF_DUMP_FLAGS) == 0;
+        int fd = open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = ok && fd >= 0 && fsync(fd) == 0;
+        if (fd >= 0) {
+            close(fd);
+        }
+        ok = ok && rename(tmp.c_str(), path.c_str()) == 0;
+        int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && dfd >= 0 && fsync(dfd) == 0;
+        if (dfd >= 0) {
+            close(dfd);
+        }
+        if (!ok) {
+            state.SkipWithError("durable dump failed");
+        }
+    }
+}
+BENCHMARK(BM_DurableJsonDumpFile)->Unit(benchmark::kMicrosecond);
 
 // Serialising alone, to show what the file system adds to either save.
 void BM_SerialiseOnly(benchmark::State &state)
@@ -150,10 +179,24 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&rep);
     double safe = rep.real_ns["BM_CrashSafeSave"];
     double bare = rep.real_ns["BM_BareJsonDumpFile"];
+    double durable = rep.real_ns["BM_DurableJsonDumpFile"];
     double load = rep.real_ns["BM_Load"];
+    // The wall times above wait on the disk, which a busy machine makes swing;
+    // the CPU time of each save is steadier.
+    double safe_cpu = rep.cpu_ns["BM_CrashSafeSave"];
+    double bare_cpu = rep.cpu_ns["BM_BareJsonDumpFile"];
+    double durable_cpu = rep.cpu_ns["BM_DurableJsonDumpFile"];
+    if (safe_cpu > 0 && bare_cpu > 0 && durable_cpu > 0) {
+        printf("CPU per save: crash-safe %.1f us, bare %.1f us, durable %.1f us: ratios %.2f and %.2f\n",
+               safe_cpu / 1000, bare_cpu / 1000, durable_cpu / 1000, safe_cpu / bare_cpu, safe_cpu / durable_cpu);
+    }
     if (safe > 0 && bare > 0) {
         printf("crash-safe save %.1f us, bare json_dump_file %.1f us: ratio %.2f\n", safe / 1000, bare / 1000,
                safe / bare);
+    }
+    if (safe > 0 && durable > 0) {
+        printf("crash-safe save %.1f us, durable json_dump_file (temp, fsync, rename, fsync dir) %.1f us: ratio %.2f\n",
+               safe / 1000, durable / 1000, safe / durable);
     }
     if (load > 0) {
         printf("load of the factory configuration (%ld bytes): %.1f us\n",

@@ -4,21 +4,34 @@
 // the same framework that does no work per request. The three cases run in
 // alternating rounds against processes started once, so a change in the
 // machine's load touches all of them alike; the medians are reported.
+//
+// Then one ask in flight, as a web page asks one value after another: a
+// client that polls its ring every 20 us sends the next ask as soon as the
+// answer is in, against the manager and the echo process alike (answers per
+// second). Last, with no traffic, the CPU each of them spends idle beside a
+// bare process that only sleeps 10 ms in a loop.
+//
 // The packet trace: the query again while a monitor drains the trace, and
 // the cost of the trace's one check per packet when nobody watches, against
 // the CPU of a query (one packet in, one out).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/shm.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "framework/vt_common.h"
+#include "framework/vt_eps.h"
 #include "framework/vt_trace.h"
 #include "tests/support/child_process.h"
 #include "tests/support/echo_manager.h"
@@ -34,6 +47,7 @@ namespace
 constexpr int kInFlight = 256;
 constexpr int kRounds = 7;
 constexpr auto kRoundTime = 1s;
+constexpr auto kIdleTime = 2s;
 
 // CPU seconds (user + system, all threads) of a process so far, from its
 // CPU-time clock (nanoseconds; /proc/<pid>/stat counts only in 10 ms ticks,
@@ -147,6 +161,86 @@ template <typename F> Result watched(const std::string &root, F fn)
     return r;
 }
 
+// Module `mod`'s two rings under `root`, without a reader thread: the caller
+// polls them itself.
+bool raw_attach(uint32_t mod, const std::string &root, vt_eps *eps)
+{
+    const char *old = std::getenv("MNG_ROOT");
+    std::string saved = old != nullptr ? old : "";
+    setenv("MNG_ROOT", root.c_str(), 1);
+    bool ok = vt_eps_init(mod, eps) == 0;
+    if (old != nullptr) {
+        setenv("MNG_ROOT", saved.c_str(), 1);
+    } else {
+        unsetenv("MNG_ROOT");
+    }
+    return ok;
+}
+
+void raw_detach(vt_eps *eps)
+{
+    shmdt(eps->to_mng);
+    shmdt(eps->to_mod);
+}
+
+// One ask at a time for kRoundTime: answers per second (0 when one was lost).
+double one_in_flight(vt_eps *eps, uint32_t cmd, const Bytes &payload, uint32_t answer_id)
+{
+    static uint32_t act = 1000000;
+    vt_cmd_pkg pkg{};
+    pkg.cmd_type = VT_CMD_TYPE_ASK;
+    pkg.cmd_id = cmd;
+    pkg.cmd_len = static_cast<uint32_t>(payload.size());
+    std::copy(payload.begin(), payload.end(), pkg.cmd_dat);
+    long answers = 0;
+    auto t0 = clk::now();
+    while (clk::now() - t0 < kRoundTime) {
+        pkg.act_id = act++;
+        if (vt_ring_send(eps->to_mng, &pkg) != 0) {
+            return 0;
+        }
+        auto sent = clk::now();
+        bool got = false;
+        while (!got) {
+            const uint8_t *slot = nullptr;
+            while (vt_ring_recv(eps->to_mod, &slot) == 0) {
+                uint32_t id = 0, a = 0;
+                get_cmd_id(slot, &id);
+                get_cmd_act_id(slot, &a);
+                got = got || (id == answer_id && a == pkg.act_id);
+                vt_ring_release(eps->to_mod);
+            }
+            if (!got) {
+                if (clk::now() - sent > 1s) {
+                    fprintf(stderr, "no answer %u within 1 s\n", answer_id);
+                    return 0;
+                }
+                common_usleep(20);
+            }
+        }
+        ++answers;
+    }
+    return static_cast<double>(answers) / std::chrono::duration<double>(clk::now() - t0).count();
+}
+
+// A process that does nothing but sleep 10 ms in a loop.
+pid_t start_bare_loop()
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (;;) {
+            common_usleep(10000);
+        }
+    }
+    return pid;
+}
+
+double mid(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 std::string factory_with_info_level()
 {
     std::ifstream f(MNG_SOURCE_DIR "/etc/default.cfg");
@@ -189,13 +283,49 @@ int main()
         mng.peer(1).clear();
         if (!echo.back().complete || !query.back().complete || !forward.back().complete || !traced.back().complete) {
             std::string out = mng.output();
-            fprintf(stderr, "round %d lost answers; manager %s, its last output:\n%s\n", r,
-                    mng.running() ? "running" : "ended", out.substr(out.size() > 4000 ? out.size() - 4000 : 0).c_str());
+            std::string log = mng.sandbox().read_file("/data/app/log/q19.log");
+            fprintf(stderr, "round %d lost answers; manager %s, its last output:\n%s\nits last log lines:\n%s\n", r,
+                    mng.running() ? "running" : "ended", out.substr(out.size() > 4000 ? out.size() - 4000 : 0).c_str(),
+                    log.substr(log.size() > 4000 ? log.size() - 4000 : 0).c_str());
             return 1;
         }
     }
-    mng.stop();
+
+    // One ask in flight: the peers' reader threads make way for polling clients.
+    mng.peer(6).detach();
     echo_cgi.detach();
+    vt_eps mng_cgi{}, raw_echo{};
+    if (!raw_attach(6, mng.root(), &mng_cgi) || !raw_attach(6, sb.root(), &raw_echo)) {
+        fprintf(stderr, "cannot attach cgi's rings\n");
+        return 1;
+    }
+    std::vector<double> echo_one, query_one;
+    for (int r = 0; r < kRounds; ++r) {
+        echo_one.push_back(one_in_flight(&raw_echo, ECHO_CMD, Payload().u32(6), ECHO_ANSWER));
+        query_one.push_back(one_in_flight(&mng_cgi, 26, {}, 48));
+        if (echo_one.back() == 0 || query_one.back() == 0) {
+            fprintf(stderr, "round %d of one ask in flight lost an answer\n", r);
+            return 1;
+        }
+    }
+    raw_detach(&mng_cgi);
+    raw_detach(&raw_echo);
+
+    // Idle: nothing is sent; each round measures the three processes over the same window.
+    pid_t bare = start_bare_loop();
+    std::vector<double> idle_mng, idle_echo, idle_bare;
+    usleep(200000);
+    for (int r = 0; r < kRounds; ++r) {
+        double m0 = cpu_seconds(mng.pid()), e0 = cpu_seconds(echo_proc.pid()), b0 = cpu_seconds(bare);
+        std::this_thread::sleep_for(kIdleTime);
+        double secs = std::chrono::duration<double>(kIdleTime).count();
+        idle_mng.push_back((cpu_seconds(mng.pid()) - m0) / secs * 1e3);
+        idle_echo.push_back((cpu_seconds(echo_proc.pid()) - e0) / secs * 1e3);
+        idle_bare.push_back((cpu_seconds(bare) - b0) / secs * 1e3);
+    }
+    kill(bare, SIGKILL);
+    waitpid(bare, nullptr, 0);
+    mng.stop();
     echo_proc.stop(2000ms);
 
     printf("%d rounds of %lld ms, medians (CPU range over the rounds)\n", kRounds,
@@ -213,5 +343,11 @@ int main()
     double check = unwatched_check_ns();
     printf("unwatched trace check (loop included): %.2f ns a packet; its 2 checks / query CPU = %.5f\n", check,
            2 * check / (q * 1000));
+    printf("one ask in flight, answers/s (medians): bare echo %.0f, mng get_pdop_mask %.0f\n", mid(echo_one),
+           mid(query_one));
+    printf(
+        "idle CPU, ms per s (medians of %d x %lld ms): mng %.3f, echo %.3f, bare 10 ms loop %.3f; mng / bare = %.2f\n",
+        kRounds, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(kIdleTime).count()),
+        mid(idle_mng), mid(idle_echo), mid(idle_bare), mid(idle_mng) / mid(idle_bare));
     return 0;
 }

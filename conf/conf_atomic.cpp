@@ -5,6 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace
+{
+conf_fsync_fn g_fsync = ::fsync;
+} // namespace
+
+conf_fsync_fn conf_atomic_set_fsync(conf_fsync_fn fn)
+{
+    conf_fsync_fn old = g_fsync;
+    g_fsync = fn != nullptr ? fn : ::fsync;
+    return old;
+}
+
 int conf_sync_parent_dir(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -13,7 +25,7 @@ int conf_sync_parent_dir(const std::string &path)
     if (fd < 0) {
         return -1;
     }
-    int rc = fsync(fd);
+    int rc = g_fsync(fd);
     close(fd);
     return rc == 0 ? 0 : -1;
 }
@@ -51,7 +63,7 @@ int conf_atomic_commit(conf_atomic_file *f)
     if (f->fd < 0) {
         return -1;
     }
-    int rc = fsync(f->fd);
+    int rc = g_fsync(f->fd);
     if (close(f->fd) != 0) {
         rc = -1;
     }

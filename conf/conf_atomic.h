@@ -25,3 +25,9 @@ void conf_atomic_abort(conf_atomic_file *f);
 
 // Syncs the directory that holds `path` (so a rename or link in it is durable).
 int conf_sync_parent_dir(const std::string &path);
+
+// Every fsync of this file (the temporary file's and the directory's) goes
+// through one function, fsync(2) by default, so that a test can see which
+// descriptor is synced and when. Returns the previous one; nullptr restores fsync.
+using conf_fsync_fn = int (*)(int fd);
+conf_fsync_fn conf_atomic_set_fsync(conf_fsync_fn fn);

@@ -81,14 +81,21 @@ int copy_or_log(const char *src, const char *dst)
 // The backup is the current file as it stands before it is replaced. The file
 // is only ever replaced by rename, never written in place, so a hard link to
 // it is an exact and atomic copy; a file system without links gets a copy.
-int take_backup()
+// `mode` is the file's mode as found: the one inode of both names is set to
+// CONF_FILE_MODE only when it differs (the manager's own saves create it so).
+int take_backup(const std::string &cfg, mode_t mode)
 {
-    std::string cfg = vt_path(g_conf.config_path);
     std::string bak = vt_path(conf_backup_file_path());
     std::string tmp = bak + ".tmp";
-    unlink(tmp.c_str());
-    if (link(cfg.c_str(), tmp.c_str()) == 0) {
-        chmod(tmp.c_str(), CONF_FILE_MODE); // the one inode of both names
+    int rc = link(cfg.c_str(), tmp.c_str());
+    if (rc != 0 && errno == EEXIST) { // left by an interrupted save
+        unlink(tmp.c_str());
+        rc = link(cfg.c_str(), tmp.c_str());
+    }
+    if (rc == 0) {
+        if ((mode & 07777) != CONF_FILE_MODE) {
+            chmod(tmp.c_str(), CONF_FILE_MODE);
+        }
         if (rename(tmp.c_str(), bak.c_str()) == 0) {
             return 0;
         }
@@ -380,22 +387,31 @@ int save_configure_to_disk()
         VT_LOG(VT_LOG_ERROR, "Not initiallize configure file yet!!!\n");
         return -1;
     }
-    if (file_exists(g_conf.config_path) && take_backup() != 0) {
+    std::string cfg = vt_path(g_conf.config_path);
+    struct stat st {
+    };
+    if (stat(cfg.c_str(), &st) == 0 && take_backup(cfg, st.st_mode) != 0) {
         VT_LOG(VT_LOG_WARN, "copy %s  ---> %s failure\n", g_conf.config_path, conf_backup_file_path());
     }
     // The whole text first, then one write: the file is written in one piece.
-    char *text = json_dumps(g_conf.root, CONF_DUMP_FLAGS);
+    // The text goes into a buffer kept from the last save, so a save does not
+    // grow a fresh one by doubling nor measure it again.
+    static std::string text;
+    size_t len = json_dumpb(g_conf.root, text.data(), text.size(), CONF_DUMP_FLAGS);
+    if (len > text.size()) {
+        text.resize(len + len / 4);
+        len = json_dumpb(g_conf.root, text.data(), text.size(), CONF_DUMP_FLAGS);
+    }
     conf_atomic_file out;
-    int rc = text != nullptr ? conf_atomic_open(&out, vt_path(g_conf.config_path), CONF_FILE_MODE) : -1;
+    int rc = len != 0 && len <= text.size() ? conf_atomic_open(&out, cfg, CONF_FILE_MODE) : -1;
     if (rc == 0) {
-        rc = conf_atomic_write(&out, text, std::strlen(text));
+        rc = conf_atomic_write(&out, text.data(), len);
         if (rc == 0) {
             rc = conf_atomic_commit(&out);
         } else {
             conf_atomic_abort(&out);
         }
     }
-    free(text);
     if (rc != 0) {
         VT_LOG(VT_LOG_ERROR, " save configure\tinformation failure\n");
         return -1;

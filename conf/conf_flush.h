@@ -1,6 +1,7 @@
 // Deferred flush of the configuration store: one long-lived action of type
 // 157 whose timeout fires every 30 ticks (3 s) and writes the file when the
-// store is dirty, so a burst of changes costs one write.
+// store is dirty, so a burst of changes costs one write. The environment
+// variable MNG_CONF_FLUSH_TICKS (1 to 30) shortens the period.
 #pragma once
 #include <cstdint>
 

@@ -8,6 +8,7 @@
 #include <sys/shm.h>
 
 #include "framework/vt_action.h"
+#include "framework/vt_clock.h"
 #include "framework/vt_command.h"
 #include "framework/vt_common.h"
 #include "framework/vt_eps.h"
@@ -29,6 +30,22 @@ vt_timer g_timer = {100000, 10};
 vt_task_fn g_mng_tasks[VT_TASK_SLOTS] = {vt_manage_main_task, vt_outtime_task};
 vt_task_fn g_mod_tasks[VT_TASK_SLOTS] = {vt_module_main_task, vt_outtime_task};
 vt_task_fn *g_tasks = nullptr;
+
+// Burst polling: a handled packet marks the loop busy; the next idle sleep
+// stamps the time, and sleeps stay short until the burst window has passed.
+// Work of the other tasks (timeouts, periodic checks) does not: an idle
+// receiver's timers would otherwise keep the loop in short polls.
+bool g_worked = false;
+long long g_last_work_us = 0;
+bool g_ever_worked = false;
+
+long long monotonic_us()
+{
+    struct timeval tv {
+    };
+    vt_clock_monotonic(&tv);
+    return static_cast<long long>(tv.tv_sec) * 1000000 + tv.tv_usec;
+}
 
 int task_count(const vt_task_fn *list)
 {
@@ -121,6 +138,9 @@ void vt_module_tasks_reset()
     g_mng_tasks[0] = vt_manage_main_task;
     g_mod_tasks[0] = vt_module_main_task;
     g_tasks = nullptr;
+    g_worked = false;
+    g_ever_worked = false;
+    g_last_work_us = 0;
 }
 
 int vt_register_module_task(vt_task_fn fn)
@@ -238,11 +258,25 @@ int module_run_pass()
     return -1;
 }
 
+long module_idle_sleep_us()
+{
+    long long now = monotonic_us();
+    if (g_worked) {
+        g_worked = false;
+        g_ever_worked = true;
+        g_last_work_us = now;
+    }
+    if (g_ever_worked && now - g_last_work_us < VT_BURST_WINDOW_US) {
+        return VT_BURST_POLL_US;
+    }
+    return VT_IDLE_SLEEP_US;
+}
+
 void module_run()
 {
     for (;;) {
         if (module_run_pass() != 0) {
-            common_usleep(10000);
+            common_usleep(module_idle_sleep_us());
         }
     }
 }
@@ -256,6 +290,7 @@ int vt_manage_main_task()
     }
     handle_packet(pkg, mod, true);
     vt_mng_release_pkg(mod);
+    g_worked = true;
     return 0;
 }
 
@@ -267,6 +302,7 @@ int vt_module_main_task()
     }
     handle_packet(pkg, VT_MOD_ID_MNG, false);
     vt_mod_release_pkg();
+    g_worked = true;
     return 0;
 }
 

@@ -29,10 +29,22 @@ int mng_start_complete();
 int mod_init();
 
 // One step of mod_init: skipped when `needed` says the hardware lacks it.
+// A step marked after_start is local work that no module waits for (programs
+// run, files written); it runs from the main loop's first idle pass instead,
+// so that requests are answered without waiting for those programs.
 struct mod_init_step {
     const char *name;
     bool (*needed)();
     int (*run)();
+    bool after_start = false;
 };
 // The steps in their order.
 const mod_init_step *mod_init_steps(size_t *count);
+
+// Runs the steps marked after_start, in table order.
+int mod_init_after_start();
+
+// One-shot main-loop task: the first time the loop is idle it runs the
+// after_start steps and the start-up's save of the configuration. It never
+// counts as work.
+int mng_start_after_loop_task();

@@ -21,6 +21,7 @@
 namespace
 {
 bool g_ronly_frq_done = false;
+bool g_after_loop_done = false;
 
 // Peers told the user-log settings, in this order.
 struct userlog_peer {
@@ -45,6 +46,16 @@ int set_vt_ronly_frq_one_time()
     return -1;
 }
 
+int mng_start_after_loop_task()
+{
+    if (!g_after_loop_done) {
+        g_after_loop_done = true;
+        mod_init_after_start();
+        save_configure_to_disk();
+    }
+    return -1;
+}
+
 int mng_start_complete()
 {
     table_power_status_reset();
@@ -53,6 +64,10 @@ int mng_start_complete()
     mng_init__mail_alert();
     if (vt_register_module_task(set_vt_ronly_frq_one_time) != 0) {
         VT_LOG(VT_LOG_ERROR, "vt_register_module_task( set_vt_ronly_frq_one_time ) failure\n");
+        return -1;
+    }
+    if (vt_register_module_task(mng_start_after_loop_task) != 0) {
+        VT_LOG(VT_LOG_ERROR, "vt_register_module_task( mng_start_after_loop_task ) failure\n");
         return -1;
     }
     mng_config_file_init();
@@ -67,8 +82,7 @@ int mng_start_complete()
     if (flags[0] != 0 && g_userlog != nullptr) {
         zlog(g_userlog, "mng.c", 5, "mng_init", 8, __LINE__, ZLOG_LEVEL_INFO, "Power on");
     }
-    conf_set_usb_storage_access(2);
-    save_configure_to_disk();
+    conf_set_usb_storage_access(2); // saved by mng_start_after_loop_task
     mng_mail_alert__power_on();
     return 0;
 }

@@ -1,6 +1,10 @@
 // Peripheral and service initialisation: one fixed table of named steps, run
 // in order. A step the hardware lacks is skipped. No step waits: the ones that
-// need a peer's answer start an init action that the main loop finishes.
+// need a peer's answer start an init action that the main loop finishes. The
+// steps that only run programs and write files (servers, Ethernet, firewall:
+// some ten milliseconds of process starts on the board) run once the main loop
+// answers requests; none of them sends anything to a module, so each module
+// still gets its start-up commands in the table's order.
 #include <iterator>
 
 #include "action/init_steps.h"
@@ -101,14 +105,14 @@ const mod_init_step kSteps[] = {
     {"configuration update", nullptr, mng_update_configure_file_action},
     {"network servers", nullptr, mng_init__netserver},
     {"recording", nullptr, mng_init__record},
-    {"ftp and web servers", nullptr, servers_steps},
+    {"ftp and web servers", nullptr, servers_steps, true},
     {"user serial ports", nullptr, mng_init__uart},
     {"device protocol response", nullptr, mng_init__vt_protocal_response_mode},
-    {"ethernet", platform1, netconfig_steps},
+    {"ethernet", platform1, netconfig_steps, true},
     {"receiver information", nullptr, mng_init__receiver_info},
     {"work mode record", nullptr, mng_init__work_mode_record},
     {"buzzer", nullptr, mng_init__buzzer_control},
-    {"firewall", platform1_gnss, mng_init__firewall},
+    {"firewall", platform1_gnss, mng_init__firewall, true},
 };
 } // namespace
 
@@ -118,15 +122,29 @@ const mod_init_step *mod_init_steps(size_t *count)
     return kSteps;
 }
 
-int mod_init()
+namespace
+{
+void run_steps(bool after_start)
 {
     for (const mod_init_step &s : kSteps) {
-        if (s.needed != nullptr && !s.needed()) {
+        if (s.after_start != after_start || (s.needed != nullptr && !s.needed())) {
             continue;
         }
         if (s.run() != 0) {
             VT_LOG(VT_LOG_ERROR, "start-up step \"%s\" failure\n", s.name);
         }
     }
+}
+} // namespace
+
+int mod_init()
+{
+    run_steps(false);
+    return 0;
+}
+
+int mod_init_after_start()
+{
+    run_steps(true);
     return 0;
 }

@@ -323,7 +323,10 @@ TEST_F(NotifyTest, PowerStatusRules)
         {1, 0, 20.0f, 0.0f, false, ""},
         {2, 6, 7.5f, 7.0f, true, "Low battery. BatA 7.50% BatB 7.00%\n"},
         {2, 2, 7.5f, 9.0f, false, ""},
+        {2, 6, 8.0f, 7.0f, false, ""}, // "below 8.0": 8.0 itself is not low
+        {2, 6, 7.0f, 8.0f, false, ""},
         {2, 5, 7.9f, 90.0f, true, "Low battery. Bat 7.90%\n"},
+        {2, 5, 8.0f, 90.0f, false, ""},
         {2, 3, 1.0f, 1.0f, false, ""},
         {3, 6, 1.0f, 1.0f, false, ""},
     };

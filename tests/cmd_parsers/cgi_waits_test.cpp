@@ -1,8 +1,8 @@
-// The web family's forwarded rows that do not wait a single span: the real
-// table registered, each request left unanswered on the substitute clock,
-// and the tick at which the requester gets its failure answer. Also owner
-// answers that come late or twice: each request is answered once, by the
-// answer to its own ask.
+// The web family's sensor chain on the real table and the substitute clock:
+// the tick at which the requester gets its failure answer (every other
+// forwarded row's wait is in forward_waits_test.cpp). Also owner answers that
+// come late or twice: each request is answered once, by the answer to its own
+// ask.
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -101,39 +101,6 @@ class CgiWaits : public ::testing::Test
     Sandbox sb;
     vt_eps peer[7] = {};
 };
-
-TEST_F(CgiWaits, SilenceIsAnsweredAfterEachRowsTotalWait)
-{
-    struct Case {
-        uint32_t cmd, owner, owner_cmd;
-        int ticks;          // total wait of the row's scheme
-        uint32_t answer_id; // failure answer
-        uint32_t word;      // its first word: 3 for a setting, 0 for a query
-    } cases[] = {
-        {7, 3, 34, 20 + 20 * 120, 105, 3}, // budget 620, first step 20, re-arm 20, step 5
-        {8, 3, 35, 99 + 20 * 356, 105, 3}, // budget 1800, first step 20, re-arm 20, step 5
-        {10, 3, 38, 50 + 50 * 11, 105, 3}, // budget 600, step 50
-        {11, 3, 39, 50 + 50 * 35, 105, 3}, // budget 1800, step 50
-        {41, 3, 54, 80 + 3 * 99, 105, 3},  // counted retry 80, 99
-        {42, 3, 55, 80 + 3 * 80, 105, 3},  // counted retry 80, 80
-        {46, 3, 56, 80 + 3 * 99, 105, 3},   {48, 3, 57, 80 + 3 * 99, 105, 3},
-        {59, 3, 63, 50 + 50 * 11, 105, 3},  // budget 600, step 50
-        {69, 3, 69, 50 + 50 * 11, 67, 3},   // answered with id 67
-        {83, 2, 101, 10 + 10 * 15, 74, 0},  // budget 160, step 10: zeros
-        {133, 3, 81, 99 + 20 * 16, 105, 3}, // budget 100, first step 20, re-arm 20, step 5
-    };
-    for (const Case &c : cases) {
-        ask(31, c.cmd, c.cmd == 59 ? 1 : 0); // 59: access-point mode; others: link 0
-        auto fwd = recv(c.owner);
-        ASSERT_TRUE(fwd) << c.cmd;
-        EXPECT_EQ(fwd->first, c.owner_cmd) << c.cmd;
-        std::pair<uint32_t, uint32_t> got{};
-        EXPECT_EQ(ticks_until_answer(c.ticks + 50, &got), c.ticks) << c.cmd;
-        EXPECT_EQ(got.first, c.answer_id) << c.cmd;
-        EXPECT_EQ(got.second, c.word) << c.cmd;
-        EXPECT_EQ(vt_action_in_use_count(), 0u) << c.cmd;
-    }
-}
 
 // The sensor chain has its own actions: the presence check waits 80 ticks,
 // the command echo 50; silence answers status 0 or zeros, and a second echo

@@ -1,6 +1,6 @@
-// Waits of the device-stream and shared device rows whose scheme is not a
-// plain single wait: the real tables, the real dispatcher and rings in one
-// process, on the substitute clock, with the factory configuration loaded.
+// Waits of the device-stream and shared device rows beyond a silent owner
+// (the repeat, the rollback, the record stream): the real tables, dispatcher
+// and rings in one process, on the substitute clock.
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
@@ -116,49 +116,6 @@ class DsmDevWaits : public AccessorTest
 };
 
 constexpr uint32_t DSM = 2, MISC = 3, GNSS = 1;
-
-// A request the owner never answers: the requester's answer (3 for a
-// setting, zeros for a query) comes at the tick the scheme's waits add up to.
-TEST_F(DsmDevWaits, SilentOwnerIsAnsweredAfterTheSchemesTotalWait)
-{
-    struct Case {
-        bytes req;
-        uint32_t cmd, owner, owner_cmd, answer_id;
-        int ticks;
-        uint32_t word; // the answer's first word
-    } cases[] = {
-        {u32(1), 177, MISC, 37, 99, 1800, 3},        // budget: first 50, budget 1800, step 50
-        {u32(0), 178, MISC, 35, 99, 1800, 3},        //
-        {u32(0), 180, MISC, 38, 99, 1200, 3},        // budget 1200
-        {u32(0), 181, MISC, 39, 99, 1800, 3},        //
-        {u32(2), 218, MISC, 64, 99, 600, 3},         // budget 600
-        {u32(0), 222, MISC, 67, 99, 99 + 3 * 80, 3}, // counted retry: first 99, re-arm 80
-        {u32(0), 239, DSM, 101, 62, 160, 0},         // budget 160, answered zeros
-        {u32(2), 204, MISC, 54, 99, 80, 3},          // sent twice: first waits 80, 160, 240, 160
-        {u32(0x43e14000), 206, MISC, 55, 99, 160, 3},
-        {u32(3), 208, MISC, 56, 99, 240, 3},
-        {u32(3), 210, MISC, 57, 99, 160, 3},
-        {cat(u32(DSM), bytes(33, 0)), 418, MISC, 62, 2, 80 + 3 * 99, 3}, // counted retry: first 80, re-arm 99
-        {cat(u32(DSM), u32(1)), 422, MISC, 62, 2, 80 + 3 * 99, 3},
-        {cat(u32(DSM), u32(1)), 424, MISC, 62, 2, 80 + 3 * 99, 3},
-        {cat(u32(DSM), bytes(25, 0)), 426, MISC, 62, 2, 80 + 3 * 99, 3},
-        {cat(u32(DSM), u32(1)), 400, GNSS, 36, 2, 90 + 50, 3}, // position asked twice
-        {cat(u32(DSM), u32(1)), 401, 4, 41, 2, 80, 3},
-    };
-    for (const Case &c : cases) {
-        drain(c.owner);
-        send(DSM, VT_CMD_TYPE_ASK, 31, c.cmd, c.req);
-        auto fwd = recv(c.owner);
-        ASSERT_TRUE(fwd) << c.cmd;
-        EXPECT_EQ(fwd->pkg.cmd_id, c.owner_cmd) << c.cmd;
-        Got g{};
-        EXPECT_EQ(ticks_until(DSM, c.answer_id, 2000, &g), c.ticks) << c.cmd;
-        EXPECT_EQ(g.pkg.act_id, 31u) << c.cmd;
-        EXPECT_EQ(g.word(), c.word) << c.cmd;
-        EXPECT_EQ(vt_action_in_use_count(), 0u) << c.cmd;
-        EXPECT_EQ(req_engine_kept_in_use(), 0u) << c.cmd;
-    }
-}
 
 // set_radio_fec with a silent misc: answered 3 after 80 + 3 x 99 ticks, and
 // the changed record stays stored; a refusal puts the previous one back.

@@ -1,7 +1,6 @@
-// Waits of the panel's rows, of its own chains and of the GNSS data query,
-// run on the REAL tables with the substitute clock: when a silent owner gets
-// its requester answered, and what the panel power-off does with the
-// recorder's close answers.
+// The panel's own chains on the REAL tables with the substitute clock: the
+// dial-on chain and what the panel power-off does with the recorder's close
+// answers. (Every forwarded row's wait is in forward_waits_test.cpp.)
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -136,41 +135,6 @@ class UiWaits : public ::testing::Test
     vt_eps peer[7] = {};
 };
 Sandbox *UiWaits::suite_sb = nullptr;
-
-// A silent owner: the requester's answer comes after the scheme's total wait,
-// never earlier, with 3 for a setting and zeros for a query.
-TEST_F(UiWaits, SilentOwnerIsAnsweredAfterTheRowsTotalWait)
-{
-    struct Case {
-        uint32_t from, cmd, owner, owner_cmd;
-        std::string param;
-        uint32_t answer_id;
-        int ticks;
-        uint32_t first_word; // 3 for a setting, 0 for a query
-    } cases[] = {
-        {5, 303, 3, 55, u32(0x43e10000), 52, 80 + 3 * 80, 3}, // radio frequency: counted retry
-        {5, 301, 3, 54, u32(2), 52, 80 + 3 * 80, 3},          // radio power
-        {5, 299, 3, 53, u32(3), 52, 99, 3},                   // air baud: single 99
-        {5, 323, 3, 64, u32(2), 52, 50 + 600 - 50, 3},        // Wi-Fi mode: budget
-        {5, 344, 3, 38, u32(1), 52, 20 + 20 * 60, 3},         // 3G power on: 5-number budget
-        {5, 341, 3, 37, u32(1), 52, 20 + 20 * 120, 3},        // 3G dial on chain
-        {5, 342, 3, 35, u32(1), 52, 20 + 20 * 120, 3},        // 3G dial off chain
-        {5, 281, 3, 73, u32(0), 48, 98, 0},                   // power status
-        {5, 279, 1, 36, u32(15), 47, 80, 0},                  // GNSS data query, panel
-        {6, 159, 1, 36, u32(15), 100, 99, 0},                 // ... web
-        {2, 263, 1, 36, u32(15), 88, 80, 0},                  // ... device stream
-    };
-    for (const Case &c : cases) {
-        send(c.from, VT_CMD_TYPE_ASK, 31, c.cmd, c.param);
-        ASSERT_TRUE(recv_id(c.owner, c.owner_cmd)) << c.cmd;
-        Got g{};
-        EXPECT_EQ(ticks_until(c.from, c.answer_id, 2500, &g), c.ticks) << c.cmd;
-        EXPECT_EQ(g.pkg.act_id, 31u) << c.cmd;
-        EXPECT_EQ(g.word(), c.first_word) << c.cmd;
-        EXPECT_EQ(vt_action_in_use_count(), 0u) << c.cmd;
-        EXPECT_FALSE(recv(c.from)) << c.cmd << ": answered twice";
-    }
-}
 
 // The dial-on chain: a connect sent after the status re-arms the wait, and
 // misc's late connect answer is relayed once.

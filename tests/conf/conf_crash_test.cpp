@@ -2,7 +2,11 @@
 // killed with SIGKILL at random moments; every following start must find the
 // last saved document or the one whose save was under way, never a torn file
 // and never the factory default.
+#include <climits>
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -10,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "conf/conf_atomic.h"
 #include "conf/conf_file.h"
 #include "tests/conf/conf_fixture.h"
 
@@ -116,5 +121,71 @@ TEST(ConfCrash, KilledSaverLeavesTheLastOrThePreviousDocument)
            "the save under way %d times, anything else 0 times\n",
            kKills, saves, as_last, in_flight);
     EXPECT_EQ(as_last + in_flight, kKills);
+    conf_free_config();
+}
+
+namespace
+{
+// What the disk looked like at each sync of a save.
+struct SyncSeen {
+    bool dir = false;          // the synced descriptor is a directory
+    std::string name;          // the synced file's name
+    std::string final_content; // the configuration file's content at that moment
+    bool tmp_exists = false;
+};
+std::vector<SyncSeen> g_syncs;
+std::string g_final;
+
+int recording_fsync(int fd)
+{
+    SyncSeen s;
+    struct stat st{};
+    s.dir = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+    char link[PATH_MAX] = {};
+    std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (readlink(proc.c_str(), link, sizeof(link) - 1) > 0) {
+        s.name = link;
+    }
+    std::ifstream f(g_final);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    s.final_content = ss.str();
+    s.tmp_exists = access((g_final + ".tmp").c_str(), F_OK) == 0;
+    g_syncs.push_back(s);
+    return fsync(fd);
+}
+} // namespace
+
+// A save is durable only in this order: the new text written to the temporary
+// file, that file synced, renamed over the configuration, the directory synced.
+TEST(ConfDurability, SaveSyncsTheFileBeforeTheRenameAndTheDirectoryAfter)
+{
+    Sandbox sb;
+    sb.activate();
+    conf_set_config_path(nullptr);
+    sb.write_file("/data/app/conf/q19.cfg", factory_text());
+    ASSERT_EQ(init_config(), 0);
+    g_final = sb.path("/data/app/conf/q19.cfg");
+    std::string before = sb.read_file("/data/app/conf/q19.cfg");
+    json_object_set_new(conf_get_root_config(), "Seq", json_integer(77));
+    g_syncs.clear();
+    conf_fsync_fn old = conf_atomic_set_fsync(recording_fsync);
+    int rc = save_configure_to_disk();
+    conf_atomic_set_fsync(old);
+    ASSERT_EQ(rc, 0);
+    std::string after = sb.read_file("/data/app/conf/q19.cfg");
+    ASSERT_NE(after.find("\"Seq\""), std::string::npos);
+
+    // The backup copy may be synced first; the configuration's own two syncs end the save.
+    ASSERT_GE(g_syncs.size(), 2u);
+    const SyncSeen &file = g_syncs[g_syncs.size() - 2];
+    const SyncSeen &dir = g_syncs.back();
+    EXPECT_FALSE(file.dir);
+    EXPECT_EQ(file.name, g_final + ".tmp");
+    EXPECT_EQ(file.final_content, before) << "renamed before the file was synced";
+    EXPECT_TRUE(dir.dir);
+    EXPECT_EQ(dir.name, sb.path("/data/app/conf"));
+    EXPECT_EQ(dir.final_content, after) << "the directory was synced before the rename";
+    EXPECT_FALSE(dir.tmp_exists);
     conf_free_config();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/vt_action.h"
+#include "framework/vt_clock.h"
 #include "framework/vt_eps.h"
 #include "framework/vt_module.h"
 #include "framework/vt_outtime.h"
@@ -22,6 +23,11 @@ int task_a()
 int dummy_task()
 {
     return -1;
+}
+int g_timer_work = 0;
+int timer_task() // does work while g_timer_work lasts, as a fired timeout does
+{
+    return g_timer_work-- > 0 ? 0 : -1;
 }
 int g_parsed_first = 0, g_parsed_second = 0;
 int parser_first(const uint8_t *)
@@ -124,6 +130,32 @@ TEST_F(ModuleTest, PacketsComeBeforeLaterTasksAndAreReleased)
     EXPECT_EQ(g_trace, (std::vector<std::string>{"ask26", "ask26", "a"}));
     EXPECT_EQ(vt_ring_depth(cgi.to_mng), 0u);
     EXPECT_EQ(cgi.to_mng->ready.load(), 1u);
+}
+
+// The loop sleeps 10 ms while no packet comes (timers firing included) and
+// polls at the short interval for the burst window after a packet; each
+// packet opens the window anew.
+TEST_F(ModuleTest, IdleSleepIsShortOnlyWithinTheBurstWindowOfTheLastPacket)
+{
+    vt_clock_manual_install({1000, 0});
+    register_cmd_parser(0, 26, parser_second);
+    ASSERT_EQ(vt_register_module_task(timer_task), 0);
+    g_timer_work = 1;
+    ASSERT_EQ(module_run_pass(), 0);
+    ASSERT_EQ(module_run_pass(), -1);
+    EXPECT_EQ(module_idle_sleep_us(), VT_IDLE_SLEEP_US); // a timer's work is no packet
+
+    for (int burst = 0; burst < 2; ++burst) { // the second packet opens a new window
+        send_ask(26);
+        ASSERT_EQ(module_run_pass(), 0);
+        ASSERT_EQ(module_run_pass(), -1);
+        EXPECT_EQ(module_idle_sleep_us(), VT_BURST_POLL_US);
+        vt_clock_manual_advance(VT_BURST_WINDOW_US - 1);
+        ASSERT_EQ(module_run_pass(), -1);
+        EXPECT_EQ(module_idle_sleep_us(), VT_BURST_POLL_US);
+        vt_clock_manual_advance(1); // idle passes did not extend the window
+        EXPECT_EQ(module_idle_sleep_us(), VT_IDLE_SLEEP_US);
+    }
 }
 
 TEST_F(ModuleTest, BrokenPacketsAreLoggedAndReleased)

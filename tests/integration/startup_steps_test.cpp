@@ -2,6 +2,8 @@
 // start-up commands in, and the steps the hardware description leaves out.
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -80,3 +82,36 @@ TEST(StartUpSteps, HardwareWithoutRadioModemWifiOrBluetoothSkipsTheirSteps)
     EXPECT_NE(mng.output().find("radio num : 0"), std::string::npos);
 }
 } // namespace
+
+// The start-up's local programs do not hold up the answers: while the Ethernet
+// script still runs (held here until the test lets it go), a query sent at
+// start-up is answered; the firewall and the start-up's save follow once the
+// script ends.
+TEST(StartUpSteps, QueriesAreAnsweredWhileTheStartUpProgramsRun)
+{
+    MngHarness mng;
+    std::string gate = mng.root() + "/.run/netconfig.go";
+    struct OpenGate {
+        std::string path;
+        ~OpenGate() { std::ofstream{path}; } // never leave the script waiting
+    } open_gate{gate};
+    mng.sandbox().add_root_script("/etc/network/netconfig.sh",
+                                  "for i in $(seq 200); do [ -f '" + gate + "' ] && break; sleep 0.05; done\n");
+    ASSERT_TRUE(mng.start());
+    auto within_3s = [](const std::function<bool()> &done) {
+        auto end = std::chrono::steady_clock::now() + 3s;
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return done();
+    };
+    mng.peer(6).ask(1, 26);
+    EXPECT_TRUE(mng.peer(6).recv_cmd(48, 3000ms)) << "no answer while netconfig.sh runs";
+    EXPECT_TRUE(within_3s([&] { return !mng.sandbox().calls("netconfig.sh").empty(); }));
+    EXPECT_TRUE(mng.sandbox().calls("iptables").empty());
+
+    std::ofstream{gate};
+    EXPECT_TRUE(within_3s([&] { return !mng.sandbox().calls("iptables").empty(); }));
+    EXPECT_TRUE(within_3s([&] { return mng.sandbox().exists("/data/app/conf/backup.cfg"); }))
+        << "the start-up's save did not come";
+}

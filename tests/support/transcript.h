@@ -10,25 +10,31 @@
 //                                 word that is not JSON is a text value)
 //   @file /abs/path TEXT          ... with this file in the root
 //   @script /abs/path             ... with a recording script there (called NAME ...)
-//   @startup                      keep what the peers received during start-up
-//                                 (other transcripts begin with empty inboxes)
+//   @startup [MODULE...]          keep what the peers (or only the modules named)
+//                                 received during start-up (other transcripts
+//                                 begin with empty inboxes)
 //   cgi ask 25 --u8 12            cgi asks id 25 (a fresh act_id)
-//   gnss expect 44 --u8 12        gnss receives id 44, payload exactly these bytes
+//   gnss expect 44 --u8 12        the next packet gnss receives is id 44 with exactly
+//                                 these payload bytes; "anyorder" takes the first
+//                                 packet 44 wherever it is among gnss's packets
 //   cgi expect 48 size 20 zeros   size and all-zero payload; "size N" with items
 //                                 checks the payload begins with them
 //   gnss answer 7 --u32 1         answer the ask gnss last received, its act_id
 //   gnss rule 44 7 --u32 1        gnss answers every later ask 44 with id 7
-//   cgi none [ID] [MS]            nothing (with that id) reaches cgi within MS (300)
-//   gnss skip ID [MS]             takes one packet ID if it comes within MS (300): start-up
-//                                 traffic that may have arrived before the transcript began
+//   cgi none [MS]                 nothing at all reaches cgi within MS (300)
+//   gnss skip ID [MS]             one packet ID must come within MS (300), wherever
+//                                 it is among gnss's packets; it is not checked
 //   conf Path.To.Key JSON         the saved configuration holds the value (waits for the save)
-//   called PROG ARG...            a stub was called with exactly this argument vector
+//   called PROG ARG...            a stub is called (within 6 s) with exactly this argument vector,
+//                                 after the call of PROG that the previous line matched
 //                                 ($root/path: a path under the sandbox root)
 //   notcalled PROG                no call of PROG so far
 //   file /abs/path contains TEXT  (or lacks TEXT) a file under the root
 //   log contains TEXT             the manager's output or log file holds TEXT
 //   sleep MS
 //
+// At the end, every packet any module received must have been taken by a line:
+// a packet nobody expected fails the transcript.
 // An answer must carry the act_id of an ask of this transcript not answered
 // yet (each is answered once); an ask from the manager may carry any act_id (its own action id), which the
 // next "answer" of that module uses. Every file is played against a fresh

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <jansson.h>
 #include <map>
@@ -64,13 +65,31 @@ class Player
     // transcript ("@startup") keeps what the peers received since the start.
     void play(const Transcript &t)
     {
-        bool startup = std::any_of(t.options.begin(), t.options.end(),
-                                   [](const TranscriptLine &o) { return o.words[0] == "@startup"; });
-        if (!startup) {
-            settle_startup();
+        // "@startup" keeps every module's start-up packets; "@startup dsm ..."
+        // only those of the modules named (the others' are let settle and dropped).
+        bool startup = false;
+        bool keep[7] = {};
+        for (const auto &o : t.options) {
+            if (o.words[0] != "@startup") {
+                continue;
+            }
+            startup = true;
+            for (uint32_t m = 1; m <= 6; ++m) {
+                keep[m] = o.words.size() == 1;
+            }
+            for (size_t i = 1; i < o.words.size(); ++i) {
+                int m = vt_mod_id_from_name(o.words[i].c_str());
+                if (m >= 1 && m <= 6) {
+                    keep[m] = true;
+                }
+            }
+        }
+        bool keep_all = std::all_of(keep + 1, keep + 7, [](bool k) { return k; });
+        if (!keep_all) {
+            settle_startup(keep);
         }
         for (uint32_t m = 1; m <= 6; ++m) {
-            if (!startup) {
+            if (!keep[m]) {
                 mng_.peer(m).clear();
             }
             mng_.peer(m).clear_rules();
@@ -79,11 +98,28 @@ class Player
             mng_.sandbox().clear_calls();
         }
         outstanding_.clear();
+        called_from_.clear();
         for (const auto &line : t.steps) {
             std::string err = step(line);
             if (!err.empty()) {
                 ADD_FAILURE() << t.path << ":" << line.number << ": " << line.text << "\n  " << err;
                 return; // later lines depend on this one
+            }
+        }
+        // MNG_TRANSCRIPT_DUMP=1 prints what each module received, in order
+        // (to write a transcript from a run).
+        if (std::getenv("MNG_TRANSCRIPT_DUMP") != nullptr) {
+            for (uint32_t m = 1; m <= 6; ++m) {
+                for (const auto &p : mng_.peer(m).received()) {
+                    printf("%s: %s\n", get_app_name(m), describe(p).c_str());
+                }
+            }
+        }
+        // Every packet the manager sent must have been expected.
+        for (uint32_t m = 1; m <= 6; ++m) {
+            while (auto left = mng_.peer(m).recv(0ms)) {
+                ADD_FAILURE() << t.path << ": " << get_app_name(m) << " got a packet no line expects: "
+                              << describe(*left);
             }
         }
     }
@@ -92,16 +128,41 @@ class Player
     // Lets the manager's start-up end (the user-log flags to dsm are its last
     // send) and answers its system-time ask, which would otherwise come again
     // every 5 s, so that a transcript sees only its own conversation.
-    void settle_startup()
+    void settle_startup(const bool keep[7])
     {
-        mng_.peer(2).recv_cmd(95, 3000ms);
-        if (auto ask = mng_.peer(1).recv_cmd(36, 1000ms)) {
+        // Wait on the record (received()), not the queue, so that the packets of
+        // a kept module stay queued for the transcript.
+        auto seen = [&](uint32_t m, uint32_t id) {
+            auto all = mng_.peer(m).received();
+            return std::any_of(all.begin(), all.end(), [&](const PeerPacket &p) { return p.cmd_id == id; });
+        };
+        wait_for([&] { return seen(2, 95); }, 3000ms);
+        if (keep[1]) {
+            // the transcript answers the system-time ask itself
+        } else if (auto ask = mng_.peer(1).recv_cmd(36, 1000ms)) {
             const std::string zda = "$GPZDA,120000.00,01,01,2026,00,00*6A";
             Payload p;
             p.u32(1).u32(31).u32(static_cast<uint32_t>(zda.size())).str(zda);
             mng_.peer(1).answer(ask->act_id, 36, p.data());
         }
-        std::this_thread::sleep_for(50ms);
+        // The rest of the start-up's sends follow at once; quiet for a while
+        // means they are all in.
+        auto count = [&] {
+            size_t n = 0;
+            for (uint32_t m = 1; m <= 6; ++m) {
+                n += mng_.peer(m).received().size();
+            }
+            return n;
+        };
+        auto end = std::chrono::steady_clock::now() + 2000ms;
+        for (size_t before = count(); std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(100ms);
+            size_t now = count();
+            if (now == before) {
+                break;
+            }
+            before = now;
+        }
     }
 
     // Payload items from words[from..]; false with a message on a bad item.
@@ -191,27 +252,25 @@ class Player
             return {};
         }
         if (verb == "none") {
+            // Nothing at all reaches the module within the window.
             uint64_t ms = 300;
-            bool any = true;
-            if (w.size() >= 3 && number(w[2], &id)) {
-                any = false;
+            if (w.size() > 3 || (w.size() == 3 && !number(w[2], &ms))) {
+                return "none [MS]";
             }
-            if (w.size() >= 4 && !number(w[3], &ms)) {
-                return "bad time";
-            }
-            auto got =
-                peer.recv_if([&](const PeerPacket &p) { return any || p.cmd_id == id; }, std::chrono::milliseconds(ms));
-            return got ? "expected nothing, got " + describe(*got) : std::string();
+            auto got = peer.recv(std::chrono::milliseconds(ms));
+            return got ? "expected nothing within " + std::to_string(ms) + " ms, got " + describe(*got)
+                       : std::string();
         }
         if (verb == "skip") {
-            // Start-up traffic that may or may not have arrived before the
-            // transcript began: taken if it comes within MS, never a failure.
+            // A packet whose place among the module's packets is not fixed
+            // (one conversation's traffic racing another's): it must come.
             uint64_t ms = 300;
             if (w.size() < 3 || !number(w[2], &id) || (w.size() >= 4 && !number(w[3], &ms))) {
                 return "bad skip";
             }
-            peer.recv_if([&](const PeerPacket &p) { return p.cmd_id == id; }, std::chrono::milliseconds(ms));
-            return {};
+            auto got =
+                peer.recv_if([&](const PeerPacket &p) { return p.cmd_id == id; }, std::chrono::milliseconds(ms));
+            return got ? std::string() : "no packet " + std::to_string(id) + " to skip within " + std::to_string(ms) + " ms";
         }
         if (verb == "expect") {
             return expect(mod, peer, w);
@@ -222,7 +281,7 @@ class Player
     std::string expect(uint32_t mod, Peer &peer, const std::vector<std::string> &w)
     {
         uint64_t id = 0, size = 0, within = 2000;
-        bool have_size = false, zeros = false;
+        bool have_size = false, zeros = false, anyorder = false;
         size_t i = 3;
         if (w.size() < 3 || !number(w[2], &id)) {
             return "bad expect";
@@ -236,6 +295,8 @@ class Player
                 ++i;
             } else if (w[i] == "zeros") {
                 zeros = true;
+            } else if (w[i] == "anyorder") {
+                anyorder = true;
             } else {
                 rest.push_back(w[i]);
             }
@@ -245,7 +306,10 @@ class Player
         if (!items(rest, 0, &p, &err)) {
             return "bad expect: " + err;
         }
-        auto got = peer.recv_cmd(static_cast<uint32_t>(id), std::chrono::milliseconds(within));
+        // The packet must be the next one the module got, unless the line says
+        // its place among the module's packets is free.
+        auto got = anyorder ? peer.recv_cmd(static_cast<uint32_t>(id), std::chrono::milliseconds(within))
+                            : peer.recv(std::chrono::milliseconds(within));
         if (!got) {
             auto all = peer.received();
             std::string seen;
@@ -254,6 +318,17 @@ class Player
             }
             return "no packet " + std::to_string(id) + " within " + std::to_string(within) + " ms" +
                    (seen.empty() ? std::string(" (nothing arrived)") : "; last arrivals:" + seen);
+        }
+        if (got->cmd_id != id) {
+            std::string then;
+            for (int k = 0; k < 8; ++k) {
+                auto more = peer.recv(0ms);
+                if (!more) {
+                    break;
+                }
+                then += "\n    then " + describe(*more);
+            }
+            return "expected " + std::to_string(id) + " next, arrived " + describe(*got) + then;
         }
         const Bytes &want = p.data();
         bool ok = true;
@@ -343,12 +418,20 @@ class Player
             auto calls = mng_.sandbox().calls(w[1]);
             return calls.empty() ? std::string() : w[1] + " was called " + std::to_string(calls.size()) + " times";
         }
+        // Calls of one program are matched in order: each line finds a call
+        // after the one the previous line of that program matched.
+        size_t &from = called_from_[w[1]];
         bool ok = wait_for(
             [&] {
                 auto calls = mng_.sandbox().calls(w[1]);
-                return std::find(calls.begin(), calls.end(), want) != calls.end();
+                auto it = std::find(calls.begin() + static_cast<long>(std::min(from, calls.size())), calls.end(), want);
+                if (it == calls.end()) {
+                    return false;
+                }
+                from = static_cast<size_t>(it - calls.begin()) + 1;
+                return true;
             },
-            3000ms);
+            6000ms);
         if (ok) {
             return {};
         }
@@ -359,7 +442,7 @@ class Player
                 seen += a + " ";
             }
         }
-        return "no such call of " + w[1] + (seen.empty() ? std::string(" (never called)") : "; calls:" + seen);
+        return "no such call of " + w[1] + (from > 0 ? " after the one matched before" : "") + (seen.empty() ? std::string(" (never called)") : "; calls:" + seen);
     }
 
     std::string file(const std::vector<std::string> &w)
@@ -381,6 +464,7 @@ class Player
     uint32_t next_act_ = 5000;
     std::vector<uint32_t> outstanding_; // act_ids of asks not answered yet
     uint32_t last_ask_in_[7] = {};
+    std::map<std::string, size_t> called_from_; // per program: calls already matched
 };
 
 // The manager's options for a transcript's '@' lines.
@@ -393,7 +477,7 @@ bool options_for(const Transcript &t, MngOptions *opts, std::string *err)
             opts->hw = read_source_file("etc/hw/" + w[1] + ".sys");
         } else if (w[0] == "@conf" && w.size() == 3) {
             conf_edits[w[1]] = w[2];
-        } else if (w[0] == "@startup" && w.size() == 1) {
+        } else if (w[0] == "@startup") {
             // handled by the player
         } else if (w[0] == "@file" && w.size() == 3) {
             opts->files.emplace_back(w[1], w[2]);
@@ -439,7 +523,12 @@ class Transcripts : public ::testing::TestWithParam<std::string>
 TEST_P(Transcripts, PlayAgainstTheManager)
 {
     // Each transcript gets a fresh manager, so none depends on another's changes.
+    // MNG_TRANSCRIPT=text plays only the files whose path holds the text.
+    const char *only = std::getenv("MNG_TRANSCRIPT");
     for (const auto &path : transcript_files(kDir + "/" + GetParam())) {
+        if (only != nullptr && path.find(only) == std::string::npos) {
+            continue;
+        }
         Transcript t;
         MngOptions opts;
         std::string err;
@@ -454,6 +543,10 @@ TEST_P(Transcripts, PlayAgainstTheManager)
         EXPECT_TRUE(mng.running()) << path << ": the manager ended";
     }
 }
+
+// The managers save 200 ms after a change instead of 3 s: "conf" lines wait
+// for the save, and nothing in a transcript depends on the longer period.
+[[maybe_unused]] const bool kShortFlush = setenv("MNG_CONF_FLUSH_TICKS", "2", 1) == 0;
 
 INSTANTIATE_TEST_SUITE_P(Families, Transcripts, ::testing::ValuesIn(families()),
                          [](const auto &info) { return info.param; });

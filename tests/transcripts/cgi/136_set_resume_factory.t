@@ -9,7 +9,6 @@ cgi ask 136
 cgi expect 105 --u32 1
 notcalled reboot
 file /data/app/conf/update.cfg contains 7xx7xx7
-sleep 3000
 called reboot
 file /sys/class/leds/BEEP/flash_cnt contains 1
 file /etc/hostapd.conf contains wpa_passphrase=12345678

@@ -15,4 +15,4 @@ cgi expect 100 size 6156 zeros
 # Data id 0 is refused at once.
 cgi ask 159 --u32 0
 cgi expect 100 size 6156 zeros
-gnss none 36
+gnss none

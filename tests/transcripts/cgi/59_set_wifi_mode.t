@@ -6,4 +6,4 @@ cgi expect 105 --u32 1
 # A mode that is neither access point nor client is refused at once.
 cgi ask 59 --u32 7
 cgi expect 105 --u32 2
-misc none 63
+misc none

@@ -7,4 +7,4 @@ log contains "Record id 1 switch off"
 # A stream id outside 1-8 is refused at once.
 dsm ask 401 --u32 2 --u32 9
 dsm expect 2 --u32 2
-4 none 41 200
+4 none 200

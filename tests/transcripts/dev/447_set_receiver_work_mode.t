@@ -22,5 +22,8 @@ log contains "[work mode] **********************FINISH"
 # requested base position is still sent, without waiting for gnss.
 dsm ask 447 --u32 2 --u32 32 --u32 2 --u32 0 --f64 0.25 --f64 1.5 --f64 31 --u32 3
 misc expect 83 --u32 1
+gnss expect 38 --u32 6 --u32 9 --u32 0
+gnss expect 38 --u32 6 --u32 1 --u32 0
 gnss expect 43 --u32 3 --f64 0.25 --f64 1.5 --f64 31
 dsm expect 28 --u32 2 --u32 404
+gnss expect 38 --u32 6 --u32 9 --u32 0

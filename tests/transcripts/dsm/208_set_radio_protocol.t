@@ -5,6 +5,6 @@ misc answer 56 --u32 1
 dsm expect 99 --u32 1
 misc expect 56 --u32 3
 misc answer 56 --u32 1
-dsm none 99 300
+dsm none 300
 dsm ask 209
 dsm expect 47 --u32 3

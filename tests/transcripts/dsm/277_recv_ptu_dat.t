@@ -4,5 +4,5 @@ dsm ask 277 --strn 36 PTU-HEAD --strn 6152 PTU-BLOCK
 gnss expect 40 --strn 6152 PTU-BLOCK
 dsm none 200
 dsm ask 277 --strn 6000 SHORT
-4 none 32 300
-gnss none 40 100
+4 none 300
+gnss none 100

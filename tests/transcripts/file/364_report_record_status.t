@@ -8,5 +8,5 @@ file ask 364 --u32 1 --u32 0
 ui expect 34 --u32 5
 # Any other status lights nothing; the recorder is never answered.
 file ask 364 --u32 1 --u32 7
-ui none 34
+ui none
 file none 300

@@ -2,5 +2,5 @@
 gnss ask 373 --u32 1
 ui expect 36 --u32 7
 gnss ask 373 --u32 2
-ui none 36
+ui none
 gnss none 300

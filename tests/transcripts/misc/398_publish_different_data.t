@@ -6,4 +6,4 @@ misc expect 79
 dsm expect 90
 # A length beyond 6144 is refused: nothing goes on.
 misc ask 398 --u32 51 --u32 7000
-gnss none 40
+gnss none

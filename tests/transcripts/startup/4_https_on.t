@@ -1,5 +1,4 @@
 # HTTPS on in the settings switches the web server's SSL engine on.
-@startup
 @conf ModuleList.misc.NetMng.HttpsEnable true
 @conf ModuleList.misc.NetMng.HttpsPort 8443
 @file /data/web/config/lighttpd.conf "$SERVER[\"socket\"] == \":443\" { ssl.engine = \"disable\" }"

@@ -11,4 +11,4 @@ ui expect 47 size 6156 --u32 3 --u32 17 --f64 0
 # Data id 66 is answered at once, empty, and nothing goes to gnss.
 ui ask 279 --u32 66
 ui expect 47 size 6156 zeros
-gnss none 36
+gnss none

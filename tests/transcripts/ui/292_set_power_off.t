@@ -16,8 +16,8 @@ file answer 41 --u32 1
 file answer 41 --u32 1
 file answer 41 --u32 1
 file answer 41 --u32 1
-misc none 74
+misc none
 file answer 41 --u32 1
 misc expect 74 --u32 5
-misc none 74
+misc none
 ui none 300

@@ -3,7 +3,6 @@
 @file /data/web/config/lighttpd.conf "server.port = 8080"
 ui ask 294 --u32 0
 file /data/app/conf/update.cfg contains 7xx7xx7
-sleep 3000
 called reboot
 file /data/web/config/lighttpd.conf contains "server.port = 80"
-ui none 52
+ui none

@@ -13,4 +13,4 @@ ui expect 78 --u32 2
 # Neither: refused at once.
 ui ask 323 --u32 5
 ui expect 52 --u32 2
-misc none 63
+misc none

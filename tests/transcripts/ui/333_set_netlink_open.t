@@ -6,4 +6,4 @@ ui expect 52 --u32 1
 # A link that does not exist is refused at once.
 ui ask 333 --u32 40
 ui expect 52 --u32 2
-dsm none 73
+dsm none

@@ -9,4 +9,4 @@ ui ask 342 --u32 1
 misc expect 35 size 4
 misc answer 35 --u32 2
 ui expect 52 --u32 2
-misc none 66
+misc none
