@@ -10,7 +10,12 @@
 // answer is in, against the manager and the echo process alike (answers per
 // second). Last, with no traffic, the CPU each of them spends idle beside a
 // bare process that only sleeps 10 ms in a loop.
+//
+// The packet trace: the query again while a monitor drains the trace, and
+// the cost of the trace's one check per packet when nobody watches, against
+// the CPU of a query (one packet in, one out).
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -27,10 +32,12 @@
 
 #include "framework/vt_common.h"
 #include "framework/vt_eps.h"
+#include "framework/vt_trace.h"
 #include "tests/support/child_process.h"
 #include "tests/support/echo_manager.h"
 #include "tests/support/mng_fixture.h"
 #include "tools/peer/peer.h"
+#include "tools/peer/trace_reader.h"
 
 using namespace std::chrono_literals;
 using clk = std::chrono::steady_clock;
@@ -117,6 +124,41 @@ void print_row(const char *name, const std::vector<Result> &rounds)
         hi = std::max(hi, r.cpu_us_per_query);
     }
     printf("%-34s %12.0f %14.3f %8.3f-%.3f\n", name, m.per_sec, m.cpu_us_per_query, lo, hi);
+}
+
+// Nanoseconds of the trace check with the trace off, as the packet path runs it.
+double unwatched_check_ns()
+{
+    vt_cmd_pkg pkg{};
+    constexpr long kCalls = 200000000;
+    auto t0 = clk::now();
+    for (long i = 0; i < kCalls; ++i) {
+        vt_trace_packet(VT_TRACE_IN, 6, &pkg);
+    }
+    return std::chrono::duration<double, std::nano>(clk::now() - t0).count() / static_cast<double>(kCalls);
+}
+
+// A monitor reading the trace on its own thread while `fn` runs.
+template <typename F> Result watched(const std::string &root, F fn)
+{
+    TraceReader reader;
+    std::string why;
+    if (reader.attach(root, &why) != 0) {
+        fprintf(stderr, "trace: %s\n", why.c_str());
+        return {0, 0, false};
+    }
+    std::atomic<bool> stop{false};
+    std::thread drain([&] {
+        while (!stop) {
+            if (!reader.next()) {
+                usleep(1000);
+            }
+        }
+    });
+    Result r = fn();
+    stop = true;
+    drain.join();
+    return r;
 }
 
 // Module `mod`'s two rings under `root`, without a reader thread: the caller
@@ -232,13 +274,14 @@ int main()
     }
     mng.peer(1).respond(PeerRule::result(44, 3, 1));
 
-    std::vector<Result> echo, query, forward;
+    std::vector<Result> echo, query, forward, traced;
     for (int r = 0; r < kRounds; ++r) {
         echo.push_back(drive(echo_cgi, echo_proc.pid(), ECHO_CMD, Payload().u32(6), ECHO_ANSWER));
         query.push_back(drive(mng.peer(6), mng.pid(), 26, {}, 48));
         forward.push_back(drive(mng.peer(6), mng.pid(), 25, Payload().u8(7), 105));
+        traced.push_back(watched(mng.root(), [&] { return drive(mng.peer(6), mng.pid(), 26, {}, 48); }));
         mng.peer(1).clear();
-        if (!echo.back().complete || !query.back().complete || !forward.back().complete) {
+        if (!echo.back().complete || !query.back().complete || !forward.back().complete || !traced.back().complete) {
             std::string out = mng.output();
             std::string log = mng.sandbox().read_file("/data/app/log/q19.log");
             fprintf(stderr, "round %d lost answers; manager %s, its last output:\n%s\nits last log lines:\n%s\n", r,
@@ -291,9 +334,15 @@ int main()
     print_row("bare echo (same framework)", echo);
     print_row("mng get_pdop_mask (query)", query);
     print_row("mng set_pdop_mask (forwarded)", forward);
+    print_row("mng get_pdop_mask, monitor attached", traced);
     double e = median(echo).cpu_us_per_query;
-    printf("query CPU / echo CPU = %.2f, forwarded CPU / echo CPU = %.2f\n", median(query).cpu_us_per_query / e,
+    double q = median(query).cpu_us_per_query;
+    printf("query CPU / echo CPU = %.2f, forwarded CPU / echo CPU = %.2f\n", q / e,
            median(forward).cpu_us_per_query / e);
+    printf("query CPU with a monitor attached / without = %.2f\n", median(traced).cpu_us_per_query / q);
+    double check = unwatched_check_ns();
+    printf("unwatched trace check (loop included): %.2f ns a packet; its 2 checks / query CPU = %.5f\n", check,
+           2 * check / (q * 1000));
     printf("one ask in flight, answers/s (medians): bare echo %.0f, mng get_pdop_mask %.0f\n", mid(echo_one),
            mid(query_one));
     printf(

@@ -11,12 +11,15 @@
 #include "conf/conf_atomic.h"
 #include "conf/conf_file.h"
 #include "conf/conf_path_index.h"
+#include "conf/conf_watch.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_path.h"
 
 namespace
 {
+conf_watch_fn g_watch = nullptr;
+
 // The resolved key of `path`, or nullptr (logged) when the schema has no such key.
 const conf_path *schema_key(const conf_site &at, const conf_key_ref &path)
 {
@@ -96,6 +99,9 @@ json_t *key_value(const conf_site &at, json_t *parent, const conf_key_ref &path,
     *key = p;
     if (p == nullptr) {
         return nullptr;
+    }
+    if (g_watch != nullptr) {
+        g_watch(p->text.c_str(), false);
     }
     if (parent == nullptr) {
         parent = walk(at, *p->node);
@@ -296,6 +302,11 @@ int conf_read_addr(const conf_site &at, json_t *parent, const conf_key_ref &path
     return 0;
 }
 
+void conf_watch(conf_watch_fn fn)
+{
+    g_watch = fn;
+}
+
 int conf_put(const conf_site &at, json_t *parent, const conf_key_ref &path, json_t *value)
 {
     if (value == nullptr) {
@@ -306,6 +317,9 @@ int conf_put(const conf_site &at, json_t *parent, const conf_key_ref &path, json
     if (p == nullptr) {
         json_decref(value);
         return -1;
+    }
+    if (g_watch != nullptr) {
+        g_watch(p->text.c_str(), true);
     }
     if (parent == nullptr) {
         parent = walk(at, *p->node);

@@ -7,6 +7,7 @@
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
 #include "framework/vt_shm.h"
+#include "framework/vt_trace.h"
 
 namespace
 {
@@ -124,6 +125,7 @@ int vt_mng_eps_init()
             return -1;
         }
     }
+    vt_trace_init(); // without it the manager runs untraced
     return 0;
 }
 
@@ -160,11 +162,13 @@ int vt_mng_snd_pkg(uint32_t uModId, const void *pkg)
         return -1;
     }
     if (vt_ring_send(eps->to_mod, pkg) != 0) {
+        vt_trace_packet(VT_TRACE_OUT_FULL, uModId, pkg);
         uint32_t wr = eps->to_mod->wr_sp.load(std::memory_order_relaxed);
         VT_LOG(VT_LOG_ERROR, "wr_sp_tmp( %d ) == pkgq->rd_sp( %d )\n", static_cast<int>((wr + 1) & VT_EPS_SLOT_MASK),
                static_cast<int>(eps->to_mod->rd_sp.load(std::memory_order_relaxed)));
         return -1;
     }
+    vt_trace_packet(VT_TRACE_OUT, uModId, pkg);
     return 0;
 }
 
@@ -198,6 +202,7 @@ int vt_mng_recv_pkg(const uint8_t **pkg, uint32_t *uModId)
         if (vt_ring_recv(ring, pkg) == 0) {
             g_mng_taken[id] = true;
             *uModId = id;
+            vt_trace_packet(VT_TRACE_IN, id, *pkg);
             return 0;
         }
     }
@@ -250,4 +255,5 @@ void vt_eps_detach_all()
         t = false;
     }
     detach(g_mod_eps);
+    vt_trace_detach();
 }

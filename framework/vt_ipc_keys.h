@@ -10,6 +10,7 @@
 enum {
     VT_EPS_TO_MNG_PROJ = 'A', // + module id: module -> manager ring
     VT_EPS_TO_MOD_PROJ = 'a', // + module id: manager -> module ring
+    VT_TRACE_PROJ = 'T',      // packet trace read by a bus monitor
     VT_LOG_RING_PROJ = 'j',   // + module id 0..6: log ring
     VT_SHARE_DATA_PROJ = 100, // shared data area for the web interface
     VT_APP_CFG_PROJ = 1,      // optional context segment
@@ -24,6 +25,6 @@ struct vt_ipc_key_set {
 // All (key file, project id range) pairs the system ever uses.
 inline constexpr vt_ipc_key_set kVtIpcKeySets[] = {
     {VT_EPS_KEY_FILE, VT_EPS_TO_MNG_PROJ + 1, 6}, {VT_EPS_KEY_FILE, VT_EPS_TO_MOD_PROJ + 1, 6},
-    {VT_LOG_KEY_FILE, VT_LOG_RING_PROJ, 7},       {VT_SHARE_KEY_FILE, VT_SHARE_DATA_PROJ, 1},
-    {VT_APP_CFG_KEY_PATH, VT_APP_CFG_PROJ, 1},
+    {VT_EPS_KEY_FILE, VT_TRACE_PROJ, 1},          {VT_LOG_KEY_FILE, VT_LOG_RING_PROJ, 7},
+    {VT_SHARE_KEY_FILE, VT_SHARE_DATA_PROJ, 1},   {VT_APP_CFG_KEY_PATH, VT_APP_CFG_PROJ, 1},
 };

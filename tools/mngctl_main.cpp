@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,9 +17,12 @@
 #include "framework/vt_share_data.h"
 #include "tools/peer/command_list.h"
 #include "tools/peer/fields.h"
+#include "tools/peer/monitor.h"
 #include "tools/peer/payload.h"
 #include "tools/peer/peer.h"
+#include "tools/peer/reference.h"
 #include "tools/peer/rings.h"
+#include "tools/peer/trace_reader.h"
 #include "tools/peer/watch.h"
 
 namespace
@@ -31,9 +35,12 @@ const char kHelp[] =
     "usage: mngctl [--root DIR] [--json] --as MODULE ask CMD_ID|NAME [--act N] [PAYLOAD...] [--wait SECONDS]\n"
     "       mngctl [--root DIR] [--json] --as MODULE listen [--count N] [--answer CMD:ANSWER_ID:RESULT]...\n"
     "                                                      [--wait SECONDS]\n"
+    "       mngctl [--root DIR] [--json] monitor [--module MODULE] [--cmd CMD_ID|NAME]... [--count N]\n"
+    "                                            [--wait SECONDS]\n"
     "       mngctl [--root DIR] rings\n"
     "       mngctl [--root DIR] watch [--count N]\n"
     "       mngctl list [--family FAMILY]\n"
+    "       mngctl docs protocol|configuration [--factory FILE]\n"
     "       mngctl --help\n"
     "\n"
     "Talks to the manager over its shared-memory rings as one of the six modules.\n"
@@ -75,8 +82,27 @@ const char kHelp[] =
     "  example: mngctl --as gnss listen --answer 44:7:1\n"
     "  example: mngctl --as dsm listen --count 3 --wait 10\n"
     "\n"
+    "monitor      print every packet the manager receives and sends, on every ring,\n"
+    "             as it goes: time, direction, module, type, act_id, command id and\n"
+    "             name, length, and the payload's fields by name where the row has\n"
+    "             an answer layout (hex otherwise). Takes no module's place: the\n"
+    "             manager copies its packets to a trace of their own only while a\n"
+    "             monitor is attached. May start before the manager (then the\n"
+    "             start-up shows too). A monitor that falls behind loses trace\n"
+    "             packets, never slows the manager, and says how many it lost.\n"
+    "  --module MODULE  only packets to or from MODULE\n"
+    "  --cmd CMD_ID|NAME\n"
+    "                   only packets with that command id, and the answers to\n"
+    "                   asks with it (repeatable; a name of the list or an owner\n"
+    "                   command such as SET_PDOP_MASK)\n"
+    "  --count N        stop after N packets shown\n"
+    "  --wait SECONDS   stop after SECONDS\n"
+    "  example: mngctl --root /tmp/sb monitor --module cgi\n"
+    "  example: mngctl --json monitor --cmd get_pdop_mask --count 2\n"
+    "\n"
     "rings        print the write index, read index, ready flag and depth of the\n"
-    "             twelve command rings and the offsets of the seven log rings.\n"
+    "             twelve command rings, the offsets of the seven log rings and the\n"
+    "             state of the packet trace.\n"
     "             Reads only: creates, resets and takes nothing.\n"
     "  example: mngctl --root /tmp/sb rings\n"
     "\n"
@@ -91,6 +117,14 @@ const char kHelp[] =
     "             shape, answer id, answer size (- when it varies) and the answer's\n"
     "             layout (- when it is shown as hex).\n"
     "  --family F       only family F (cgi, dsm, ui, dev, file, gnss, misc)\n"
+    "\n"
+    "docs         print the protocol reference (docs/protocol.md) or the\n"
+    "             configuration reference (docs/configuration.md), generated from\n"
+    "             the registered tables and the configuration schema.\n"
+    "  --factory FILE   the factory configuration the configuration reference\n"
+    "                   runs the request rows' accessors against (default\n"
+    "                   etc/default.cfg, from the source tree)\n"
+    "  example: mngctl docs protocol > docs/protocol.md\n"
     "\n"
     "exit status: 0 success; 1 no answer in time (or the ask could not be sent,\n"
     "or listen stopped by --wait before --count packets came); 2 bad usage.\n";
@@ -135,24 +169,6 @@ struct Options {
 std::string mod_name(uint32_t id)
 {
     return s_app_names[id].name;
-}
-
-// The fields of an answer to `cmd_id`: the layout of its row when the packet
-// is that row's answer and carries exactly the layout's bytes.
-const req_layout *answer_fields(uint32_t cmd_id, const PeerPacket &p)
-{
-    const req_family *family = nullptr;
-    const req_row *row = req_tables_row(cmd_id, &family);
-    const req_layout *layout = row != nullptr ? req_answer_layout(*row) : nullptr;
-    if (layout == nullptr) {
-        return nullptr;
-    }
-    uint32_t answer_id = row->answer_id != 0 ? row->answer_id : family->set_result_id;
-    char why[128];
-    return p.cmd_id == answer_id && p.cmd_len == layout->size && p.data.size() == layout->size &&
-                   req_layout_check(*layout, why, sizeof(why)) == 0
-               ? layout
-               : nullptr;
 }
 
 // One packet as a JSON object on one line; the command's name where the list
@@ -386,6 +402,79 @@ int run_listen(const Options &o)
     return EXIT_OK;
 }
 
+int run_monitor(const Options &o)
+{
+    MonitorFilter filter;
+    uint64_t count = 0;
+    double wait = 0;
+    for (size_t i = 0; i < o.args.size(); i += 2) {
+        const std::string &a = o.args[i];
+        if (a != "--module" && a != "--cmd" && a != "--count" && a != "--wait") {
+            return usage("unexpected argument '" + a + "' for monitor");
+        }
+        if (i + 1 >= o.args.size()) {
+            return usage(a + " needs a value");
+        }
+        const std::string &v = o.args[i + 1];
+        bool ok = true;
+        if (a == "--module") {
+            ok = (filter.mod = peer_module_id(v)) >= 0;
+        } else if (a == "--cmd") {
+            std::set<uint32_t> ids = monitor_cmd_ids(v);
+            ok = !ids.empty();
+            filter.cmd_ids.insert(ids.begin(), ids.end());
+        } else {
+            ok = a == "--count" ? parse_uint(v, UINT32_MAX, &count) && count > 0 : parse_seconds(v, &wait) && wait > 0;
+        }
+        if (!ok) {
+            return usage(a + ": bad value '" + v + "'");
+        }
+    }
+
+    TraceReader trace;
+    std::string why;
+    if (trace.attach("", &why) != 0) {
+        fprintf(stderr, "mngctl: %s\n", why.c_str());
+        return EXIT_NO_ANSWER;
+    }
+    MonitorDecoder decoder;
+    uint64_t seen = 0, shown = 0, lost_told = 0;
+    Peer::Clock::time_point deadline = Peer::Clock::now() + to_ms(wait);
+    while (g_stop == 0 && (count == 0 || shown < count)) {
+        if (wait > 0 && Peer::Clock::now() >= deadline) {
+            break;
+        }
+        std::optional<TraceRecord> r = trace.next();
+        if (!r) {
+            usleep(2000);
+            continue;
+        }
+        ++seen;
+        if (trace.lost() != lost_told) {
+            uint64_t n = trace.lost() - lost_told;
+            lost_told = trace.lost();
+            printf(o.json ? "{\"lost\":%llu}\n" : "-- %llu trace packets lost (the monitor fell behind)\n",
+                   static_cast<unsigned long long>(n));
+        }
+        MonitorEntry e = decoder.decode(*r);
+        if (!monitor_match(filter, *r, e)) {
+            continue;
+        }
+        ++shown;
+        fputs((o.json ? monitor_json(*r, e) : monitor_text(*r, e)).c_str(), stdout);
+        fflush(stdout);
+    }
+    uint64_t lost = trace.settle();
+    trace.detach();
+    fprintf(stderr, "mngctl: monitor: %llu packets traced, %llu shown, %llu lost\n",
+            static_cast<unsigned long long>(seen), static_cast<unsigned long long>(shown),
+            static_cast<unsigned long long>(lost));
+    if (count > 0 && shown < count && g_stop == 0) {
+        return EXIT_NO_ANSWER;
+    }
+    return EXIT_OK;
+}
+
 int run_list(const Options &o)
 {
     std::string family;
@@ -410,6 +499,31 @@ int run_list(const Options &o)
     if (shown == 0) {
         return usage("no command of family '" + family + "'");
     }
+    return EXIT_OK;
+}
+
+int run_docs(const Options &o)
+{
+    std::string factory = "etc/default.cfg";
+    if (o.args.size() == 3 && o.args[1] == "--factory") {
+        factory = o.args[2];
+    } else if (o.args.size() != 1) {
+        return usage("docs takes protocol or configuration [--factory FILE]");
+    }
+    if (o.args[0] == "protocol") {
+        fputs(protocol_reference().c_str(), stdout);
+        return EXIT_OK;
+    }
+    if (o.args[0] != "configuration") {
+        return usage("docs takes protocol or configuration [--factory FILE]");
+    }
+    std::string why;
+    std::string text = configuration_reference(factory, &why);
+    if (text.empty()) {
+        fprintf(stderr, "mngctl: %s\n", why.c_str());
+        return EXIT_NO_ANSWER;
+    }
+    fputs(text.c_str(), stdout);
     return EXIT_OK;
 }
 
@@ -513,11 +627,17 @@ int main(int argc, char **argv)
     if (o.verb == "listen") {
         return run_listen(o);
     }
+    if (o.verb == "monitor") {
+        return run_monitor(o);
+    }
     if (o.verb == "rings") {
         return run_rings(o);
     }
     if (o.verb == "list") {
         return run_list(o);
+    }
+    if (o.verb == "docs") {
+        return run_docs(o);
     }
     if (o.verb == "watch") {
         return run_watch(o);

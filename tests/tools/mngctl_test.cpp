@@ -108,6 +108,12 @@ TEST(Mngctl, BadUsageExitsTwoWithAMessage)
         {"--as", "gnss", "listen", "--count", "0"},
         {"--as", "gnss", "listen", "--wait"},
         {"rings", "extra"},
+        {"monitor", "--module", "mng"},
+        {"monitor", "--cmd", "no_such_command"},
+        {"monitor", "--count", "0"},
+        {"monitor", "--wait"},
+        {"docs"},
+        {"docs", "everything"},
         {"--root"},
     };
     for (const std::vector<std::string> &c : cases) {
@@ -131,11 +137,29 @@ TEST(Mngctl, HelpDocumentsEveryVerbWithAnExample)
     Sandbox sb;
     ToolRun r = run_tool("mngctl", {"--help"}, sb.root());
     EXPECT_EQ(r.status, 0);
-    for (const char *text :
-         {"ask CMD_ID", "listen", "rings", "example: mngctl --as cgi ask", "example: mngctl --as gnss listen",
-          "example: mngctl --root /tmp/sb rings", "takes that module's place", "--u8", "--u16", "--u32", "--i32",
-          "--f32", "--f64", "--str", "--strn WIDTH TEXT", "--hex", "--count", "--answer CMD:ANSWER_ID:RESULT",
-          "exit status: 0"}) {
+    for (const char *text : {"ask CMD_ID",
+                             "listen",
+                             "rings",
+                             "example: mngctl --as cgi ask",
+                             "example: mngctl --as gnss listen",
+                             "example: mngctl --root /tmp/sb rings",
+                             "takes that module's place",
+                             "--u8",
+                             "--u16",
+                             "--u32",
+                             "--i32",
+                             "--f32",
+                             "--f64",
+                             "--str",
+                             "--strn WIDTH TEXT",
+                             "--hex",
+                             "--count",
+                             "--answer CMD:ANSWER_ID:RESULT",
+                             "example: mngctl --root /tmp/sb monitor",
+                             "--module MODULE",
+                             "--cmd CMD_ID|NAME",
+                             "example: mngctl docs protocol",
+                             "exit status: 0"}) {
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     }
 }

@@ -52,12 +52,13 @@ std::pair<int, std::string> run(const std::string &line, const std::string &root
     // The README names the default build tree; a test of another tree runs its
     // own binaries, through the launcher when they are built for the board.
     const std::string prefix = "build/bin/";
-    if (cmd.find(prefix) != std::string::npos) {
-        std::string launcher;
-        for (const std::string &w : launched({})) {
-            launcher += w + " ";
-        }
-        cmd.replace(cmd.find(prefix), prefix.size(), launcher + MNG_BIN_DIR + "/");
+    std::string launcher;
+    for (const std::string &w : launched({})) {
+        launcher += w + " ";
+    }
+    const std::string ours = launcher + MNG_BIN_DIR + "/";
+    for (size_t at = cmd.find(prefix); at != std::string::npos; at = cmd.find(prefix, at + ours.size())) {
+        cmd.replace(at, prefix.size(), ours);
     }
     FILE *p = popen(cmd.c_str(), "r");
     std::string out;

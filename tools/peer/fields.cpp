@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cmd_parsers/req_tables.h"
+
 namespace
 {
 template <typename T> T load(const uint8_t *p)
@@ -177,4 +179,20 @@ std::string fields_text(const req_layout &layout, const uint8_t *data)
 std::string fields_json(const req_layout &layout, const uint8_t *data)
 {
     return record_inline(layout, data, true);
+}
+
+const req_layout *answer_fields(uint32_t cmd_id, const PeerPacket &p)
+{
+    const req_family *family = nullptr;
+    const req_row *row = req_tables_row(cmd_id, &family);
+    const req_layout *layout = row != nullptr ? req_answer_layout(*row) : nullptr;
+    if (layout == nullptr) {
+        return nullptr;
+    }
+    uint32_t answer_id = row->answer_id != 0 ? row->answer_id : family->set_result_id;
+    char why[128];
+    return p.cmd_id == answer_id && p.cmd_len == layout->size && p.data.size() == layout->size &&
+                   req_layout_check(*layout, why, sizeof(why)) == 0
+               ? layout
+               : nullptr;
 }

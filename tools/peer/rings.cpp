@@ -8,6 +8,7 @@
 #include "framework/vt_ipc_keys.h"
 #include "framework/vt_log.h"
 #include "framework/vt_module_ids.h"
+#include "tools/peer/trace_reader.h"
 
 namespace
 {
@@ -101,6 +102,14 @@ std::string peer_rings_report(const std::string &root)
         } else {
             snprintf(line, sizeof(line), "%-14s %7u %6u\n", s_app_names[id].name, s.rd_off, s.wr_off);
         }
+        out += line;
+    }
+    TraceState t = trace_state(root);
+    if (!t.present) {
+        out += "packet trace     absent\n";
+    } else {
+        snprintf(line, sizeof(line), "packet trace     %s, monitor pid %u, depth %u, %u traced, %u lost\n",
+                 t.on != 0 ? "on" : "off", t.reader, t.depth, t.seq, t.lost);
         out += line;
     }
     return out;
