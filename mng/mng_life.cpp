@@ -1,7 +1,11 @@
 #include "mng/mng_life.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "framework/vt_action.h"
 #include "framework/vt_log.h"
@@ -9,19 +13,32 @@
 
 uint32_t mng_life_next()
 {
+    // The counter lives in a world-writable folder: it is opened without
+    // following a link and used only when it is a plain file of ours.
     const std::string path = vt_path(MNG_LIFE_PATH);
-    uint32_t life = 0;
-    if (FILE *f = fopen(path.c_str(), "r")) {
-        unsigned prev = 0;
-        if (fscanf(f, "%u", &prev) == 1) {
-            life = (prev + 1) & VT_ACT_LIFE_MASK;
-        }
-        fclose(f);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    struct stat st {
+    };
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid())) {
+        close(fd);
+        fd = -1;
     }
-    FILE *f = fopen(path.c_str(), "w");
-    bool ok = f != nullptr && fprintf(f, "%u\n", life) > 0;
-    if (f != nullptr && fclose(f) != 0) {
-        ok = false;
+    uint32_t life = 0;
+    bool ok = false;
+    if (fd >= 0) {
+        char text[16] = {};
+        ssize_t n = pread(fd, text, sizeof(text) - 1, 0);
+        if (n > 0) {
+            char *end = nullptr;
+            unsigned long prev = strtoul(text, &end, 10);
+            if (end != text) {
+                life = static_cast<uint32_t>(prev + 1) & VT_ACT_LIFE_MASK;
+            }
+        }
+        char out[16];
+        int len = snprintf(out, sizeof(out), "%u\n", life);
+        ok = ftruncate(fd, 0) == 0 && pwrite(fd, out, static_cast<size_t>(len), 0) == len;
+        close(fd);
     }
     if (!ok) {
         // The next start then reads the same number again: its ids can only

@@ -3,8 +3,11 @@
 // served or dropped, and no answer meant for the previous run completes an
 // action of the new one.
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 #include "tests/support/mng_fixture.h"
 
@@ -65,4 +68,27 @@ TEST_F(ManagerRestart, PeersKeepTheirQueuedAsksAndThePreviousRunsAnswersMatchNot
         return false;
     };
     EXPECT_TRUE(logged("an id of a previous run of the manager")) << mng.output();
+}
+
+// The run counter sits in a world-writable folder: a link planted there is
+// never followed, so a restart cannot be made to overwrite another file.
+TEST_F(ManagerRestart, RunCounterNeverWritesThroughALink)
+{
+    mng.stop_manager();
+    const std::string counter = mng.sandbox().path("/tmp/mng.life");
+    const std::string target = mng.sandbox().path("/data/app/conf/target.txt");
+    {
+        std::ofstream(target) << "keep\n";
+    }
+    ASSERT_EQ(std::remove(counter.c_str()), 0);
+    ASSERT_EQ(symlink(target.c_str(), counter.c_str()), 0);
+    ASSERT_TRUE(mng.restart());
+    EXPECT_EQ(mng.sandbox().read_file("/data/app/conf/target.txt"), "keep\n");
+    std::string log;
+    for (int i = 0; i < 200 && log.find("cannot store the run counter") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(10ms);
+        log = mng.output() + mng.sandbox().read_file("/data/app/log/q19.log");
+    }
+    EXPECT_NE(log.find("cannot store the run counter in /tmp/mng.life"), std::string::npos) << log;
+    EXPECT_TRUE(mng.running());
 }
