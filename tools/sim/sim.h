@@ -142,6 +142,10 @@ class SimEngine
     void count_published(uint32_t dat_id) { ++published_[dat_id]; }
     // The port counts of module `mod`; only with lock() held (module code).
     std::map<SimPortKey, SimPortStats> &ports_of(uint32_t mod) { return ports_[mod]; }
+    // One line per port of module `mod` that received data since the last
+    // call ("dsm: port 3: gga 10 raw 50"), the window counts then cleared;
+    // only with lock() held (module code).
+    std::string window_summary(uint32_t mod, const std::string &label);
 
     std::mutex &lock() { return mutex_; }
 

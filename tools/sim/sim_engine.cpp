@@ -127,6 +127,24 @@ void SimEngine::drive(uint32_t id, Peer &peer)
     });
 }
 
+std::string SimEngine::window_summary(uint32_t mod, const std::string &label)
+{
+    std::string out;
+    uint32_t last_minor = ~0u;
+    for (auto &[key, st] : ports_[mod]) {
+        if (st.window == 0) {
+            continue;
+        }
+        if (key.first != last_minor) {
+            out += std::string(out.empty() ? "" : "\n") + label + " " + std::to_string(key.first) + ":";
+            last_minor = key.first;
+        }
+        out += " " + sim_dat_name(key.second) + " " + std::to_string(st.window);
+        st.window = 0;
+    }
+    return out;
+}
+
 void SimEngine::start()
 {
     if (thread_.joinable()) {

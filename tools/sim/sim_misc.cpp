@@ -108,23 +108,7 @@ class Misc : public SimModule
         }
     }
 
-    std::string summary() override
-    {
-        std::string out;
-        uint32_t last_minor = ~0u;
-        for (auto &[key, st] : engine_.ports_of(id())) {
-            if (st.window == 0) {
-                continue;
-            }
-            if (key.first != last_minor) {
-                out += std::string(out.empty() ? "" : "\n") + "misc: port " + std::to_string(key.first) + ":";
-                last_minor = key.first;
-            }
-            out += " " + sim_dat_name(key.second) + " " + std::to_string(st.window);
-            st.window = 0;
-        }
-        return out;
-    }
+    std::string summary() override { return engine_.window_summary(id(), "misc: port"); }
 
     std::string state() override
     {
