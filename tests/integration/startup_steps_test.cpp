@@ -83,10 +83,11 @@ TEST(StartUpSteps, HardwareWithoutRadioModemWifiOrBluetoothSkipsTheirSteps)
 }
 } // namespace
 
-// The start-up's local programs do not hold up the answers: while the Ethernet
-// script still runs (held here until the test lets it go), a query sent at
-// start-up is answered; the firewall and the start-up's save follow once the
-// script ends.
+// The start-up's local programs do not hold up the answers: a query waiting
+// in cgi's ring when the manager starts is answered while the Ethernet script
+// still runs (held here until the test lets it go); the firewall and the
+// start-up's save follow once the script ends. The query is queued before the
+// start so that it is there when the loop first runs, whatever the timing.
 TEST(StartUpSteps, QueriesAreAnsweredWhileTheStartUpProgramsRun)
 {
     MngHarness mng;
@@ -97,6 +98,7 @@ TEST(StartUpSteps, QueriesAreAnsweredWhileTheStartUpProgramsRun)
     } open_gate{gate};
     mng.sandbox().add_root_script("/etc/network/netconfig.sh",
                                   "for i in $(seq 200); do [ -f '" + gate + "' ] && break; sleep 0.05; done\n");
+    ASSERT_EQ(mng.peer(6).ask(1, 26), 0);
     ASSERT_TRUE(mng.start());
     auto within_3s = [](const std::function<bool()> &done) {
         auto end = std::chrono::steady_clock::now() + 3s;
@@ -105,7 +107,6 @@ TEST(StartUpSteps, QueriesAreAnsweredWhileTheStartUpProgramsRun)
         }
         return done();
     };
-    mng.peer(6).ask(1, 26);
     EXPECT_TRUE(mng.peer(6).recv_cmd(48, 3000ms)) << "no answer while netconfig.sh runs";
     EXPECT_TRUE(within_3s([&] { return !mng.sandbox().calls("netconfig.sh").empty(); }));
     EXPECT_TRUE(mng.sandbox().calls("iptables").empty());
