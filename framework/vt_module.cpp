@@ -31,10 +31,11 @@ vt_task_fn g_mng_tasks[VT_TASK_SLOTS] = {vt_manage_main_task, vt_outtime_task};
 vt_task_fn g_mod_tasks[VT_TASK_SLOTS] = {vt_module_main_task, vt_outtime_task};
 vt_task_fn *g_tasks = nullptr;
 
-// Burst polling: a handled packet marks the loop busy; the next idle sleep
+// Burst polling: a handled ask marks the loop busy; the next idle sleep
 // stamps the time, and sleeps stay short until the burst window has passed.
-// Work of the other tasks (timeouts, periodic checks) does not: an idle
-// receiver's timers would otherwise keep the loop in short polls.
+// Answers and published samples do not, nor does the work of the other tasks
+// (timeouts, periodic checks): a receiver streaming GNSS data at 50 Hz would
+// otherwise stay in short polls for good.
 bool g_worked = false;
 long long g_last_work_us = 0;
 bool g_ever_worked = false;
@@ -288,9 +289,11 @@ int vt_manage_main_task()
     if (vt_mng_recv_pkg(&pkg, &mod) != 0) {
         return -1;
     }
+    uint32_t type = 0;
+    bool ask = get_cmd_type(pkg, &type) == 0 && type == VT_CMD_TYPE_ASK;
     handle_packet(pkg, mod, true);
     vt_mng_release_pkg(mod);
-    g_worked = true;
+    g_worked = g_worked || ask;
     return 0;
 }
 
@@ -300,9 +303,11 @@ int vt_module_main_task()
     if (vt_mod_recv_pkg(&pkg) != 0) {
         return -1;
     }
+    uint32_t type = 0;
+    bool ask = get_cmd_type(pkg, &type) == 0 && type == VT_CMD_TYPE_ASK;
     handle_packet(pkg, VT_MOD_ID_MNG, false);
     vt_mod_release_pkg();
-    g_worked = true;
+    g_worked = g_worked || ask;
     return 0;
 }
 

@@ -24,23 +24,24 @@ int module_run_pass();
 // Idle sleeps of the loop. A peer that asks one thing after another (a web
 // page reading forty values) sends its next ask within a few milliseconds of
 // the answer; a 10 ms sleep between them would cap it near 100 answers a
-// second. So for VT_BURST_WINDOW_US after the last packet it handled the loop
-// sleeps VT_BURST_POLL_US, then falls back to VT_IDLE_SLEEP_US.
+// second. So for VT_BURST_WINDOW_US after the last ask it handled the loop
+// sleeps VT_BURST_POLL_US, then falls back to VT_IDLE_SLEEP_US. The owner's
+// answer to a forwarded ask usually comes within that window too.
 // Measured on the development PC: a select asked for 100, 200 or 500 us sleeps
 // about 170, 280 or 580 us (timer slack and wake-up), and with a 200 us poll
 // request_bench answers about 3,500 asks a second with one in flight (100 before):
 // 500 us would leave too little margin over 2,000, 100 us wakes the loop twice
 // as often for little gain. A 20 ms window covers the gap a web page leaves
-// between two asks; an idle receiver never enters it (timers do not count as
-// packets). A GNSS sample every 100 ms keeps the loop in short polls a fifth
-// of the time, some 700 extra wake-ups a second of a few microseconds each.
+// between two asks; an idle receiver never enters it (timers do not count),
+// nor does one that only streams GNSS data (answers and samples do not count:
+// raw at 50 Hz would otherwise keep the loop in short polls for good).
 enum : long {
     VT_IDLE_SLEEP_US = 10000,
     VT_BURST_POLL_US = 200,
     VT_BURST_WINDOW_US = 20000,
 };
 // The sleep after an idle pass, from the monotonic clock seam: VT_BURST_POLL_US
-// within the burst window of the last packet, VT_IDLE_SLEEP_US otherwise.
+// within the burst window of the last ask, VT_IDLE_SLEEP_US otherwise.
 long module_idle_sleep_us();
 
 // Timer: tick length in ms (1..1000).

@@ -135,7 +135,7 @@ TEST_F(ModuleTest, PacketsComeBeforeLaterTasksAndAreReleased)
 // The loop sleeps 10 ms while no packet comes (timers firing included) and
 // polls at the short interval for the burst window after a packet; each
 // packet opens the window anew.
-TEST_F(ModuleTest, IdleSleepIsShortOnlyWithinTheBurstWindowOfTheLastPacket)
+TEST_F(ModuleTest, IdleSleepIsShortOnlyWithinTheBurstWindowOfTheLastAsk)
 {
     vt_clock_manual_install({1000, 0});
     register_cmd_parser(0, 26, parser_second);
@@ -156,6 +156,12 @@ TEST_F(ModuleTest, IdleSleepIsShortOnlyWithinTheBurstWindowOfTheLastPacket)
         vt_clock_manual_advance(1); // idle passes did not extend the window
         EXPECT_EQ(module_idle_sleep_us(), VT_IDLE_SLEEP_US);
     }
+    // Answers (a stream of published samples among them) open no window.
+    vt_cmd_pkg sample = make_pkg(VT_CMD_TYPE_ANSWER, VT_ACT_ID_NONE, 26);
+    ASSERT_EQ(vt_ring_send(cgi.to_mng, &sample), 0);
+    ASSERT_EQ(module_run_pass(), 0);
+    ASSERT_EQ(module_run_pass(), -1);
+    EXPECT_EQ(module_idle_sleep_us(), VT_IDLE_SLEEP_US);
 }
 
 TEST_F(ModuleTest, BrokenPacketsAreLoggedAndReleased)
