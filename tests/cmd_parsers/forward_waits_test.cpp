@@ -258,7 +258,9 @@ class ForwardWaits : public ::testing::Test
         const req_row *row = req_engine_row(r.cmd);
         size_t len = std::max<size_t>(row != nullptr ? row->req_len : 0, 4 * words.size());
         bytes b(std::max<size_t>(len, 4), 0);
-        std::memcpy(b.data(), words.data(), 4 * words.size());
+        if (!words.empty()) {
+            std::memcpy(b.data(), words.data(), 4 * words.size());
+        }
         return b;
     }
 
