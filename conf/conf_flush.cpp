@@ -16,7 +16,8 @@ uint32_t flush_ticks()
     static const uint32_t ticks = [] {
         const char *env = std::getenv("MNG_CONF_FLUSH_TICKS");
         long v = env != nullptr ? std::strtol(env, nullptr, 10) : 0;
-        return v >= 1 && v <= CONF_FLUSH_TICKS ? static_cast<uint32_t>(v) : uint32_t{CONF_FLUSH_TICKS};
+        return v >= 1 && v <= static_cast<long>(CONF_FLUSH_TICKS) ? static_cast<uint32_t>(v)
+                                                                  : uint32_t{CONF_FLUSH_TICKS};
     }();
     return ticks;
 }
