@@ -67,14 +67,13 @@ std::optional<shm_perm_view> ring_perm(const std::string &root)
 // Runs mngctl as uid 65534 with group `gid` and no other group.
 int mngctl_as_nobody(const std::string &root, gid_t gid, const std::vector<std::string> &args, std::string &out)
 {
-    std::vector<std::string> argv = {"setpriv",
-                                     "--reuid=65534",
-                                     "--regid=" + std::to_string(gid),
-                                     "--clear-groups",
-                                     std::string(MNG_BIN_DIR) + "/mngctl",
-                                     "--root",
-                                     root};
-    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> argv = {"setpriv", "--reuid=65534", "--regid=" + std::to_string(gid), "--clear-groups"};
+    // mngctl behind the board build's launcher, when there is one.
+    std::vector<std::string> tool = {std::string(MNG_BIN_DIR) + "/mngctl", "--root", root};
+    tool.insert(tool.end(), args.begin(), args.end());
+    for (const std::string &word : launched(tool)) {
+        argv.push_back(word);
+    }
     return sys_cmd_capture_argv(argv, out);
 }
 } // namespace
