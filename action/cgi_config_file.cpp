@@ -374,11 +374,8 @@ unsigned cgi_import_config(const char *path, size_t len)
         return 4;
     }
     // A text with a control character could add lines to a file or a log.
-    json_error_t err{};
-    json_t *doc = json_loadfd(up.fd, JSON_DISABLE_EOF_CHECK, &err);
     std::string where;
-    bool bad = doc != nullptr && conf_text_has_control(doc, where);
-    json_decref(doc);
+    bool bad = conf_fd_text_has_control(up.fd, JSON_DISABLE_EOF_CHECK, where);
     if (bad || lseek(up.fd, 0, SEEK_SET) != 0) {
         VT_LOG(VT_LOG_ERROR, "configure file refused: a control character in %s\n", where.c_str());
         return 4;

@@ -44,21 +44,6 @@ struct init_netlink_open {
     uint8_t tail[6];
 };
 
-// The network-link parameters block of the shared data area: dsm's record of
-// the link it runs, the open record it was given without its 6-byte tail.
-struct init_netlink_para {
-    uint32_t link_index;
-    uint32_t server_type;
-    uint32_t ip;
-    uint16_t port;
-    uint16_t by_name;
-    uint16_t zero;
-    char domain[50];
-    char account[50];
-    char password[20];
-    char source[128];
-};
-
 // dsm 76: open a network server.
 struct init_netserver_open {
     uint32_t link_index; // 13..16
@@ -89,8 +74,6 @@ struct init_ui_language {
 static_assert(sizeof(init_wifi_ap) == 48);
 static_assert(sizeof(init_radio_param) == 561);
 static_assert(sizeof(init_netlink_open) == 272);
-static_assert(sizeof(init_netlink_para) == 266);
-static_assert(offsetof(init_netlink_para, source) == offsetof(init_netlink_open, source));
 static_assert(offsetof(init_netlink_open, domain) == 18);
 static_assert(offsetof(init_netlink_open, account) == 68);
 static_assert(offsetof(init_netlink_open, password) == 118);

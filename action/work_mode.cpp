@@ -1,5 +1,6 @@
 #include "action/work_mode.h"
 
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 
@@ -345,16 +346,12 @@ bool work_mode_mobile_network_config_change()
 // (start-up, the web, a switch) and across restarts of the manager.
 bool work_mode_s_datalink_config_changed()
 {
+    // dsm keeps the open record it was given, less its 6-byte tail.
+    static_assert(sizeof(share_netlink_para::raw) == offsetof(init_netlink_open, tail));
     init_netlink_open o{};
-    init_netlink_para running{};
     const share_netlink_para *block = get_netlink_para_share_data_area();
-    if (block != nullptr) {
-        static_assert(sizeof(running) == sizeof(block->raw));
-        std::memcpy(&running, block->raw, sizeof(running));
-    }
-    bool changed = !link0_open_record(&o) || block == nullptr || std::memcmp(&o, &running, sizeof(running)) != 0;
+    bool changed = !link0_open_record(&o) || block == nullptr || std::memcmp(&o, block->raw, sizeof(block->raw)) != 0;
     std::memset(&o, 0, sizeof(o));
-    std::memset(&running, 0, sizeof(running));
     return changed;
 }
 

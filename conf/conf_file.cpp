@@ -315,21 +315,27 @@ bool conf_text_has_control(json_t *node, std::string &where)
     return false;
 }
 
+bool conf_fd_text_has_control(int fd, size_t flags, std::string &where)
+{
+    json_error_t err{};
+    json_t *doc = json_loadfd(fd, flags, &err);
+    bool bad = doc != nullptr && conf_text_has_control(doc, where);
+    json_decref(doc);
+    return bad;
+}
+
 namespace
 {
 // An update file (an import or a factory reset) whose texts hold a control
 // character is not taken: such a text could add lines to a file or a log.
 bool update_file_clean(const char *path)
 {
-    json_error_t err{};
     int fd = open(vt_path(path).c_str(), O_RDONLY | O_CLOEXEC);
-    json_t *doc = fd >= 0 ? json_loadfd(fd, 0, &err) : nullptr;
+    std::string where;
+    bool bad = fd >= 0 && conf_fd_text_has_control(fd, 0, where);
     if (fd >= 0) {
         close(fd);
     }
-    std::string where;
-    bool bad = doc != nullptr && conf_text_has_control(doc, where);
-    json_decref(doc);
     if (bad) {
         VT_LOG(VT_LOG_ERROR, "update.cfg refused: a control character in %s\n", where.c_str());
     }

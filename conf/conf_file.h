@@ -37,6 +37,9 @@ static_assert(CONF_DUMP_FLAGS == 258, "the configuration is saved with flags 258
 // True when a text of `node` (a string value or a key, at any depth) holds a
 // control character; `where` then names its key path.
 bool conf_text_has_control(json_t *node, std::string &where);
+// The same for the JSON document read from `fd` with jansson `flags`; a
+// document that does not parse holds none (its load fails elsewhere).
+bool conf_fd_text_has_control(int fd, size_t flags, std::string &where);
 
 // --- paths ---------------------------------------------------------------
 // nullptr sets the default path; at most 255 characters are kept.

@@ -80,14 +80,23 @@ int vt_ring_recv(vt_eps_ring *ring, const uint8_t **slot)
     return 0;
 }
 
+namespace
+{
+// Frees the slot at the read index and opens the ring for the next take.
+void ring_advance(vt_eps_ring *ring)
+{
+    uint32_t rd = ring->rd_sp.load(std::memory_order_relaxed);
+    ring->rd_sp.store((rd + 1) & VT_EPS_SLOT_MASK, std::memory_order_release);
+    ring->ready.store(1, std::memory_order_release);
+}
+} // namespace
+
 int vt_ring_release(vt_eps_ring *ring)
 {
     if (ring == nullptr || ring->ready.load(std::memory_order_relaxed) == 1) {
         return -1;
     }
-    uint32_t rd = ring->rd_sp.load(std::memory_order_relaxed);
-    ring->rd_sp.store((rd + 1) & VT_EPS_SLOT_MASK, std::memory_order_release);
-    ring->ready.store(1, std::memory_order_release);
+    ring_advance(ring);
     return 0;
 }
 
@@ -216,10 +225,7 @@ int vt_mng_release_pkg(uint32_t uModId)
         return 0;
     }
     g_mng_taken[uModId] = false;
-    vt_eps_ring *ring = eps->to_mng;
-    uint32_t rd = ring->rd_sp.load(std::memory_order_relaxed);
-    ring->rd_sp.store((rd + 1) & VT_EPS_SLOT_MASK, std::memory_order_release);
-    ring->ready.store(1, std::memory_order_release);
+    ring_advance(eps->to_mng);
     return 0;
 }
 

@@ -76,6 +76,7 @@ void handle_packet(const uint8_t *pkg, uint32_t from, bool manager)
         break;
     case VT_CMD_TYPE_ASK:
         do_module_ask_cmd(pkg, from);
+        g_worked = true; // opens the burst window
         break;
     case VT_CMD_TYPE_DAT:
         VT_LOG(VT_LOG_INFO, "VT_CMD_TYPE_DAT not implement yet\n");
@@ -289,11 +290,8 @@ int vt_manage_main_task()
     if (vt_mng_recv_pkg(&pkg, &mod) != 0) {
         return -1;
     }
-    uint32_t type = 0;
-    bool ask = get_cmd_type(pkg, &type) == 0 && type == VT_CMD_TYPE_ASK;
     handle_packet(pkg, mod, true);
     vt_mng_release_pkg(mod);
-    g_worked = g_worked || ask;
     return 0;
 }
 
@@ -303,11 +301,8 @@ int vt_module_main_task()
     if (vt_mod_recv_pkg(&pkg) != 0) {
         return -1;
     }
-    uint32_t type = 0;
-    bool ask = get_cmd_type(pkg, &type) == 0 && type == VT_CMD_TYPE_ASK;
     handle_packet(pkg, VT_MOD_ID_MNG, false);
     vt_mod_release_pkg();
-    g_worked = g_worked || ask;
     return 0;
 }
 

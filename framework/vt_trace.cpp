@@ -4,6 +4,7 @@
 #include <ctime>
 #include <sys/shm.h>
 
+#include "framework/vt_command.h"
 #include "framework/vt_ipc_keys.h"
 #include "framework/vt_log.h"
 #include "framework/vt_shm.h"
@@ -81,7 +82,7 @@ void vt_trace_copy(uint8_t dir, uint32_t mod, const void *pkg)
     uint32_t wr = t->wr_sp.load(std::memory_order_relaxed) & VT_TRACE_SLOT_MASK;
     uint32_t next = (wr + 1) & VT_TRACE_SLOT_MASK;
     uint32_t len = 0;
-    std::memcpy(&len, static_cast<const uint8_t *>(pkg) + 12, sizeof(len));
+    get_cmd_len(pkg, &len);
     if (next == (t->rd_sp.load(std::memory_order_acquire) & VT_TRACE_SLOT_MASK) || len > VT_CMD_DAT_MAX) {
         uint32_t lost = t->lost.load(std::memory_order_relaxed) + 1;
         t->lost.store(lost, std::memory_order_relaxed);
